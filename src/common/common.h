@@ -1,0 +1,99 @@
+#ifndef COMMON_H
+#define COMMON_H
+
+#include <QByteArray>
+#include <QString>
+
+class QObject;
+
+// Connection kind of the main window and of every settings and test dialog.
+enum CONNECT {
+    NONE_CONNECTED = 0,
+    UDP_CONNECTED = 1,
+    SERIAL_CONNECTED = 2,
+};
+
+// Device type code reported by a device in its scan reply (one byte on the wire).
+// Ethernet variant, serial variant one higher, and for three designations a third code.
+// 8DI8DO and 16DI16DO end in a digit zero, as the firmware headers have it.
+enum DEV_TYPE_LIST {
+    DEV_16DI8DO_E = 0,
+    DEV_16DI8DO_S = 1,
+    DEV_16DI8DO_F = 2,
+    DEV_12NTC6ADI_E = 3,
+    DEV_12NTC6ADI_S = 4,
+    DEV_12NTC6ADI_F = 5,
+    DEV_8ADVI_E = 6,
+    DEV_8ADVI_S = 7,
+    DEV_8ADVI_F = 8,
+    DEV_16ADI_E = 9,
+    DEV_16ADI_S = 10,
+    DEV_12NTC4ADI_E = 11,
+    DEV_12NTC4ADI_S = 12,
+    DEV_8NTC8ADI_E = 13,
+    DEV_8NTC8ADI_S = 14,
+    DEV_8NTC_E = 15,
+    DEV_8NTC_S = 16,
+    DEV_8ADI_E = 17,
+    DEV_8ADI_S = 18,
+    DEV_8PT100_E = 19,
+    DEV_8PT100_S = 20,
+    DEV_4ADI2AQ_E = 21,
+    DEV_4ADI2AQ_S = 22,
+    DEV_8ADI4AQ_E = 23,
+    DEV_8ADI4AQ_S = 24,
+    DEV_4NTC2AQ_E = 25,
+    DEV_4NTC2AQ_S = 26,
+    DEV_8NTC4AQ_E = 27,
+    DEV_8NTC4AQ_S = 28,
+    DEV_32ADI_E = 29,
+    DEV_32ADI_S = 30,
+    DEV_4AQ_E = 31,
+    DEV_4AQ_S = 32,
+    DEV_8AQ_E = 33,
+    DEV_8AQ_S = 34,
+    DEV_4AW_E = 35,
+    DEV_4AW_S = 36,
+    DEV_8DI8D0_E = 100,
+    DEV_8DI8D0_S = 101,
+    DEV_16DI_E = 102,
+    DEV_16DI_S = 103,
+    DEV_16DO_E = 104,
+    DEV_16DO_S = 105,
+    DEV_16DI16D0_E = 106,
+    DEV_16DI16D0_S = 107,
+    DEV_32DI_E = 108,
+    DEV_32DI_S = 109,
+    DEV_32DO_E = 110,
+    DEV_32DO_S = 111,
+    DEV_8DI8DO8ADI4AQ_E = 150,
+    DEV_8DI8DO8ADI4AQ_S = 151,
+    DEV_8DI8DO8NTC4AQ_E = 152,
+    DEV_8DI8DO8NTC4AQ_S = 153,
+    DEV_8DI8DO8NTC4ADI_E = 154,
+    DEV_8DI8DO8NTC4ADI_S = 155,
+    DEV_TRELM_GATEWAY_E = 200,
+    DEV_TRELM_GATEWAY_S = 201,
+};
+
+// First Modbus addresses of one gateway sub-module page.
+struct ModbusStartAddr_t {
+    int dinStartAddr = 0;
+    int doutStartAddr = 0;
+    int ainStartAddr = 0;
+    int aoutStartAddr = 0;
+};
+
+// Upper-case hex, two digits per byte, one blank between bytes: "49 4F 0A".
+QString byteArrayToHexString(QByteArray data);
+
+// Moves a freshly constructed worker into a thread of its own and starts it; the
+// thread's started() runs the worker's start() slot there before any queued call.
+// When the thread ends, the worker is deleted inside it.
+void startWorkerThread(QObject *worker);
+
+// Ends a worker's thread and waits for it; the worker is gone afterwards.
+// Called once, from the thread that owns the worker's creator, at shutdown.
+void finishWorkerThread(QObject *worker);
+
+#endif // COMMON_H

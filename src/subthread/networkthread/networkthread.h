@@ -1,0 +1,75 @@
+#ifndef NETWORKTHREAD_H
+#define NETWORKTHREAD_H
+
+#include <QByteArray>
+#include <QColor>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "subthread/networkthread/udpprotocol.h"
+
+class QTcpSocket;
+class QTimer;
+class QUdpSocket;
+
+// Ethernet worker: the private UDP protocol (scan, blink, lock, settings) and the
+// Modbus TCP connection of the test windows. Lives in a thread of its own; every
+// call into it is a queued slot call.
+class CNetworkThread : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CNetworkThread(QObject *parent = nullptr);
+    ~CNetworkThread() override;
+
+signals:
+    void monitorInfoSignal(QString info, QColor color);
+    void udpConnectStatusSignal(bool status);
+    void tcpConnectStatusSignal(QString statusInfo);
+    void findNewDeviceSignal(QString devInfo);
+    void udpReveTimeoutSignal();
+    void blinkLightStateSignal(int id, bool state);
+    void returnLockSignal(int id, QString lockResultInfo);
+    void nwkWriteParaResultSignal(int id, QString result);
+    void nwkReadParaResultSignal(QString info);
+    void reveModbusResultSignal(QByteArray data);
+    void scanProgressInfoSignal(QString info);
+
+public slots:
+    void start();
+    void udpDataReceived();
+    void tcpDataReceived();
+    void startUdpConnect(QString connectInfo);
+    void stopUdpConnect();
+    void startTcpConnect(QString devMac);
+    void stopTcpConnect();
+    void sendBlinkLightCmd(int id);
+    void sendDevLockCmd(QString lockInfo);
+    void sendReadDevBasicCmd(QString devMac);
+    void sendWriteDevBasicCmd(QString basicInfo);
+    void sendReadDevModbusCmd(QString devMac);
+    void sendWriteDevModbusCmd(QString modbusInfo);
+    void sendReadDevMqttCmd(QString devMac);
+    void sendWriteDevMqttCmd(QString mqttInfo);
+    void sendModbusCmd(QByteArray cmd);
+    void startDeviceScan(QString scanInfo);
+    void stopDeviceScan();
+    void sendDeviceScanCmd();
+
+private:
+    QUdpSocket *mUdpSocket = nullptr;
+    QTimer *mUdpReveTimeoutTimer = nullptr;
+    QTcpSocket *mTcpSocket = nullptr;
+
+    QList<NetworkDevice_t> mDeviceList;
+    QHostAddress mScanTargetIP;
+    quint16 mScanTargetPort = 0;
+    int mScanCount = 0;
+    QString mCurSendModbusTcpInfo;
+    QString mMqttInfo;
+    NetworkDevice_t mDeivce;
+};
+
+#endif // NETWORKTHREAD_H

@@ -1,0 +1,58 @@
+#include <QtTest>
+
+#include "common/common.h"
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hexText_data();
+    void hexText();
+    void workerThreadRunsStartFirst();
+};
+
+void TestCommon::hexText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("one byte, leading zero") << QByteArray::fromHex("0a") << "0A";
+    QTest::newRow("envelope") << QByteArray::fromHex("494f0a") << "49 4F 0A";
+    QTest::newRow("mbap") << QByteArray::fromHex("abcd00000006") << "AB CD 00 00 00 06";
+    QTest::newRow("extremes") << QByteArray::fromHex("00ff10") << "00 FF 10";
+}
+
+void TestCommon::hexText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(byteArrayToHexString(bytes), text);
+}
+
+// A worker whose start() must run in its own thread before any queued call.
+class ProbeWorker : public QObject
+{
+    Q_OBJECT
+public:
+    QThread *startThread = nullptr;
+    bool startedBeforeCall = false;
+    static inline int destroyed = 0;
+    ~ProbeWorker() override { ++destroyed; }
+public slots:
+    void start() { startThread = QThread::currentThread(); }
+    void call() { startedBeforeCall = startThread == QThread::currentThread(); }
+};
+
+void TestCommon::workerThreadRunsStartFirst()
+{
+    auto *worker = new ProbeWorker;
+    startWorkerThread(worker);
+    QMetaObject::invokeMethod(worker, "call", Qt::QueuedConnection);
+    QTRY_VERIFY(worker->startedBeforeCall);
+    QVERIFY(worker->startThread != QThread::currentThread());
+    finishWorkerThread(worker);
+    QCOMPARE(ProbeWorker::destroyed, 1);
+}
+
+QTEST_MAIN(TestCommon)
+#include "tst_common.moc"
