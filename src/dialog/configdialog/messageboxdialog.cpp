@@ -1,0 +1,100 @@
+#include "messageboxdialog.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "component/titlebar/titlebar.h"
+
+namespace {
+CMessageBoxDialog::Hook &messageBoxHook()
+{
+    static CMessageBoxDialog::Hook hook;
+    return hook;
+}
+} // namespace
+
+CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setMinimumSize(320, 160);
+
+    m_widgetTitle = new CTitleBar(QStringLiteral(" "), QString());
+    m_widgetTitle->setShowPolicy(55);
+    m_widgetTitle->setMinimumSize(10, 10);
+    m_widgetTitle->setFixedHeight(30);
+
+    m_icon = new QLabel;
+    m_icon->setObjectName(QStringLiteral("MessageBoxIcon"));
+    m_text = new QLabel;
+    m_text->setObjectName(QStringLiteral("MessageBoxText"));
+    QHBoxLayout *contentLayout = new QHBoxLayout;
+    contentLayout->addWidget(new QLabel);
+    contentLayout->addWidget(m_icon);
+    contentLayout->addWidget(m_text);
+    contentLayout->addStretch();
+
+    m_okBtn = new QPushButton(QStringLiteral("确  定"));
+    m_okBtn->setMinimumWidth(65);
+    m_okBtn->setObjectName(QStringLiteral("MessageBoxOkBtn"));
+    QHBoxLayout *buttonLayout = new QHBoxLayout;
+    buttonLayout->setContentsMargins(5, 5, 5, 5);
+    buttonLayout->addStretch();
+    buttonLayout->addWidget(m_okBtn);
+
+    QWidget *body = new QWidget;
+    body->setObjectName(QStringLiteral("Window"));
+    QVBoxLayout *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addStretch();
+    bodyLayout->addLayout(contentLayout);
+    bodyLayout->addStretch();
+    bodyLayout->addLayout(buttonLayout);
+
+    QVBoxLayout *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_widgetTitle);
+    layout->addWidget(body);
+
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    connect(m_okBtn, SIGNAL(clicked()), this, SLOT(close()));
+}
+
+void CMessageBoxDialog::setHook(Hook hook)
+{
+    messageBoxHook() = std::move(hook);
+}
+
+int CMessageBoxDialog::showMessageBox(const QString &titleText, const QString &contentText,
+                                      const QString &contentIcon, bool isModelWindow, QWidget *parent)
+{
+    if (const Hook &hook = messageBoxHook())
+        return hook(titleText, contentText, contentIcon, isModelWindow);
+
+    // The picture is shown at its own size; one that does not load gives a 0x0 label.
+    const QImage image(contentIcon);
+
+    CMessageBoxDialog *box = new CMessageBoxDialog(parent);
+    box->m_widgetTitle->setTitle(titleText);
+    box->m_text->setText(contentText);
+    box->m_icon->setPixmap(QPixmap::fromImage(image));
+    box->m_icon->setFixedSize(image.width(), image.height());
+
+    if (!isModelWindow) {
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+        return -1;
+    }
+    // The box may go with its parent while it runs; only a surviving box is deleted here.
+    QPointer<CMessageBoxDialog> guard(box);
+    const int result = box->exec();
+    delete guard.data();
+    return result;
+}

@@ -1,0 +1,124 @@
+#include <QtTest>
+
+#include "component/switchbutton/switchbutton.h"
+
+static const QColor SLIDER_OFF(100, 100, 100);
+static const QColor SLIDER_ON(100, 184, 255);
+
+static QColor pixel(QWidget *widget, int x, int y)
+{
+    return widget->grab().toImage().pixelColor(x, y);
+}
+
+class TestSwitchButton : public QObject
+{
+    Q_OBJECT
+private slots:
+    void offAtStart();
+    void setCheckedNeverEmits();
+    void pressOnlyAsks();
+    void neverTakesFocus();
+    void slidesToRestPosition_data();
+    void slidesToRestPosition();
+    void resizeMovesSliderAtOnce();
+};
+
+void TestSwitchButton::offAtStart()
+{
+    CSwitchButton sw;
+    QVERIFY(!sw.isChecked());
+    QCOMPARE(sw.minimumSize(), QSize(55, 30));
+    sw.resize(55, 30);
+    QCOMPARE(pixel(&sw, 12, 15), SLIDER_OFF);
+}
+
+void TestSwitchButton::setCheckedNeverEmits()
+{
+    CSwitchButton sw;
+    QSignalSpy spy(&sw, SIGNAL(checkedChanged(bool)));
+    sw.setChecked(true);
+    QVERIFY(sw.isChecked());
+    sw.setChecked(true); // unchanged: nothing happens
+    sw.setChecked(false);
+    QVERIFY(!sw.isChecked());
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestSwitchButton::pressOnlyAsks()
+{
+    CSwitchButton sw;
+    sw.resize(55, 30);
+    sw.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sw));
+    QSignalSpy spy(&sw, SIGNAL(checkedChanged(bool)));
+
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), true);
+    QVERIFY(!sw.isChecked()); // stays off until the read-back arrives
+
+    QTest::mouseClick(&sw, Qt::RightButton); // any button asks again
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toBool(), true);
+
+    sw.setChecked(true);
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(2).at(0).toBool(), false);
+    QVERIFY(sw.isChecked());
+}
+
+void TestSwitchButton::neverTakesFocus()
+{
+    QWidget host;
+    CSwitchButton *sw = new CSwitchButton(&host);
+    sw->setGeometry(10, 10, 55, 30);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QCOMPARE(sw->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(sw, Qt::LeftButton);
+    QVERIFY(!sw->hasFocus());
+}
+
+void TestSwitchButton::slidesToRestPosition_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("onRest");
+    QTest::newRow("55 wide rests at 28") << 55 << 28;
+    QTest::newRow("100 wide rests at 50") << 100 << 50;
+}
+
+void TestSwitchButton::slidesToRestPosition()
+{
+    QFETCH(int, width);
+    QFETCH(int, onRest);
+    CSwitchButton sw;
+    sw.resize(width, 30);
+    sw.setChecked(true);
+    // The slider (width w/2 - 4, 2 px in from its offset) ends up in the right half.
+    const int sliderLeft = onRest + 2;
+    const int sliderRight = onRest + 2 + width / 2 - 4;
+    QTRY_COMPARE(pixel(&sw, sliderRight - 2, 15), SLIDER_ON);
+    QCOMPARE(pixel(&sw, sliderLeft + 2, 15), SLIDER_ON);
+    QVERIFY(pixel(&sw, sliderLeft - 2, 15) != SLIDER_ON);
+
+    sw.setChecked(false);
+    QTRY_COMPARE(pixel(&sw, 4, 15), SLIDER_OFF);
+    QVERIFY(pixel(&sw, width / 2 + 2, 15) != SLIDER_OFF);
+}
+
+void TestSwitchButton::resizeMovesSliderAtOnce()
+{
+    CSwitchButton sw;
+    sw.resize(55, 30);
+    sw.setChecked(true);
+    QTRY_COMPARE(pixel(&sw, 50, 15), SLIDER_ON);
+    sw.resize(100, 30);
+    // No glide: the slider is at the on rest position of the new width right away.
+    QCOMPARE(pixel(&sw, 54, 15), SLIDER_ON);
+    QCOMPARE(pixel(&sw, 95, 15), SLIDER_ON);
+    QVERIFY(pixel(&sw, 40, 15) != SLIDER_ON);
+}
+
+QTEST_MAIN(TestSwitchButton)
+#include "tst_switchbutton.moc"
