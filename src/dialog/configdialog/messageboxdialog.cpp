@@ -33,6 +33,8 @@ CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
     m_text = new QLabel;
     m_text->setObjectName(QStringLiteral("MessageBoxText"));
     QHBoxLayout *contentLayout = new QHBoxLayout;
+    // Keeps a long text off the body's right border.
+    contentLayout->setContentsMargins(0, 0, 15, 0);
     contentLayout->addWidget(new QLabel);
     contentLayout->addWidget(m_icon);
     contentLayout->addWidget(m_text);
