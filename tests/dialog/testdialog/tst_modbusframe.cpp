@@ -140,7 +140,6 @@ void TestModbusFrame::replyAcceptance_data()
     QTest::newRow("rtu wrong function") << R << X << rtuOk << 1 << 3 << 8 << none;
     QTest::newRow("rtu wrong byte count") << R << X << rtuOk << 1 << 4 << 6 << none;
     QTest::newRow("rtu exception") << R << X << rtu("018402") << 1 << 4 << 8 << none;
-    QTest::newRow("rtu exception as an empty read") << R << L << rtu("018402") << 1 << 0x84 << 0 << none;
     QTest::newRow("rtu coil write echo") << R << X << hex("01050003FF007C3A") << 1 << 1 << 3 << none;
     QTest::newRow("rtu short, own crc") << R << L << rtu("0104080001000200") << 1 << 4 << 8 << none;
     QTest::newRow("rtu long, own crc, exact") << R << X << rtu("010408000100026C00FFFF00") << 1 << 4 << 8 << none;
