@@ -1,0 +1,203 @@
+#include "dialog/testdialog/modbusframe.h"
+
+#include "common/common.h"
+
+namespace {
+
+// TCP: AB CD 00 00 00 len unit | function byte-count data...
+constexpr int kTcpUnitPos = 6;
+constexpr int kTcpFunctionPos = 7;
+constexpr int kTcpByteCountPos = 8;
+constexpr int kTcpHeaderSize = 9;
+
+// RTU: unit function byte-count data... crc-lo crc-hi
+constexpr int kRtuFunctionPos = 1;
+constexpr int kRtuByteCountPos = 2;
+constexpr int kRtuHeaderSize = 3;
+constexpr int kRtuCrcSize = 2;
+constexpr int kRtuMinReplySize = kRtuHeaderSize + kRtuCrcSize;
+
+quint8 byteAt(const QByteArray &bytes, int pos)
+{
+    return static_cast<quint8>(bytes.at(pos));
+}
+
+QByteArray fivePdu(quint8 function, quint16 address, quint16 value)
+{
+    const char pdu[5] = {
+        static_cast<char>(function),
+        static_cast<char>(address >> 8), static_cast<char>(address & 0xFF),
+        static_cast<char>(value >> 8), static_cast<char>(value & 0xFF),
+    };
+    return QByteArray(pdu, sizeof pdu);
+}
+
+bool tcpReplyIs(const QByteArray &reply, quint8 unitId, const ModbusReplyKind_t &kind)
+{
+    return reply.size() == kTcpHeaderSize + kind.byteCount
+           && byteAt(reply, kTcpUnitPos) == unitId
+           && byteAt(reply, kTcpFunctionPos) == kind.function
+           && byteAt(reply, kTcpByteCountPos) == kind.byteCount;
+}
+
+// The envelope (length, CRC, unit) has been checked already.
+bool rtuReplyIs(const QByteArray &reply, RtuReplyLength lengthRule, const ModbusReplyKind_t &kind)
+{
+    const int wanted = kRtuMinReplySize + kind.byteCount;
+    const bool lengthOk = lengthRule == RtuReplyLength::Exact ? reply.size() == wanted
+                                                              : reply.size() >= wanted;
+    return byteAt(reply, kRtuFunctionPos) == kind.function
+           && byteAt(reply, kRtuByteCountPos) == kind.byteCount && lengthOk;
+}
+
+} // namespace
+
+ModbusTransport modbusTransportOf(int connectStatus)
+{
+    return connectStatus == UDP_CONNECTED ? ModbusTransport::Tcp : ModbusTransport::Rtu;
+}
+
+quint16 serialCalulatCrc(const quint8 *buf, int len)
+{
+    quint16 crc = 0xFFFF;
+    for (int i = 0; i < len; ++i) {
+        crc ^= buf[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<quint16>((crc >> 1) ^ 0xA001) : static_cast<quint16>(crc >> 1);
+    }
+    return crc;
+}
+
+quint16 serialCalulatCrc(const QByteArray &bytes)
+{
+    return serialCalulatCrc(reinterpret_cast<const quint8 *>(bytes.constData()), bytes.size());
+}
+
+QByteArray buildModbusRequest(ModbusTransport transport, quint8 unitId, const QByteArray &pdu)
+{
+    QByteArray frame;
+    if (transport == ModbusTransport::Tcp) {
+        const int length = 1 + pdu.size();
+        frame.reserve(7 + pdu.size());
+        frame.append(char(0xAB)).append(char(0xCD)).append(char(0x00)).append(char(0x00));
+        frame.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+        frame.append(static_cast<char>(unitId)).append(pdu);
+    } else {
+        frame.reserve(3 + pdu.size());
+        frame.append(static_cast<char>(unitId)).append(pdu);
+        const quint16 crc = serialCalulatCrc(frame);
+        frame.append(static_cast<char>(crc & 0xFF)).append(static_cast<char>(crc >> 8));
+    }
+    return frame;
+}
+
+QByteArray buildReadRequest(ModbusTransport transport, quint8 unitId, quint8 function,
+                            quint16 start, quint16 count)
+{
+    return buildModbusRequest(transport, unitId, fivePdu(function, start, count));
+}
+
+QByteArray buildWriteCoilRequest(ModbusTransport transport, quint8 unitId, quint16 address, bool on)
+{
+    return buildModbusRequest(transport, unitId,
+                              fivePdu(MODBUS_WRITE_SINGLE_COIL, address, on ? 0xFF00 : 0x0000));
+}
+
+QByteArray buildWriteRegisterRequest(ModbusTransport transport, quint8 unitId, quint16 address,
+                                     quint16 value)
+{
+    return buildModbusRequest(transport, unitId, fivePdu(MODBUS_WRITE_SINGLE_REGISTER, address, value));
+}
+
+QByteArray buildWriteDoubleRegisterRequest(ModbusTransport transport, quint8 unitId,
+                                           quint16 firstAddress, quint32 value)
+{
+    QByteArray pdu = fivePdu(MODBUS_WRITE_MULTIPLE_REGISTERS, firstAddress, 2);
+    pdu.append(char(4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        pdu.append(static_cast<char>((value >> shift) & 0xFF));
+    return buildModbusRequest(transport, unitId, pdu);
+}
+
+int modbusReplyByteCount(quint8 function, quint16 count)
+{
+    if (function == MODBUS_READ_COILS || function == MODBUS_READ_DISCRETE_INPUTS)
+        return (count + 7) / 8;
+    return 2 * count;
+}
+
+bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, quint8 unitId)
+{
+    if (transport == ModbusTransport::Tcp)
+        return reply.size() >= kTcpHeaderSize && byteAt(reply, kTcpUnitPos) == unitId;
+    // Below five bytes not even an exception reply fits; a two-byte FF FF carries a
+    // CRC of its own and must not get as far as its byte count.
+    return reply.size() >= kRtuMinReplySize && serialCalulatCrc(reply) == 0
+           && byteAt(reply, 0) == unitId;
+}
+
+int matchModbusReply(ModbusTransport transport, RtuReplyLength lengthRule, const QByteArray &reply,
+                     quint8 unitId, const QVector<ModbusReplyKind_t> &kinds, QByteArray *data)
+{
+    if (!modbusReplyEnvelopeOk(transport, reply, unitId))
+        return -1;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const ModbusReplyKind_t &kind = kinds.at(i);
+        const bool match = transport == ModbusTransport::Tcp ? tcpReplyIs(reply, unitId, kind)
+                                                             : rtuReplyIs(reply, lengthRule, kind);
+        if (!match)
+            continue;
+        if (data)
+            *data = reply.mid(transport == ModbusTransport::Tcp ? kTcpHeaderSize : kRtuHeaderSize,
+                              kind.byteCount);
+        return i;
+    }
+    return -1;
+}
+
+std::optional<QByteArray> acceptModbusReply(ModbusTransport transport, RtuReplyLength lengthRule,
+                                            const QByteArray &reply, quint8 unitId,
+                                            const ModbusReplyKind_t &kind)
+{
+    QByteArray data;
+    if (matchModbusReply(transport, lengthRule, reply, unitId, {kind}, &data) < 0)
+        return std::nullopt;
+    return data;
+}
+
+quint16 modbusRegister(const QByteArray &data, int reg)
+{
+    if (reg < 0 || 2 * reg + 1 >= data.size())
+        return 0;
+    return static_cast<quint16>(byteAt(data, 2 * reg) << 8 | byteAt(data, 2 * reg + 1));
+}
+
+qint16 modbusSignedRegister(const QByteArray &data, int reg)
+{
+    return static_cast<qint16>(modbusRegister(data, reg));
+}
+
+qint32 modbusSignedDoubleRegister(const QByteArray &data, int reg)
+{
+    if (reg < 0 || 2 * reg + 3 >= data.size())
+        return 0;
+    const quint32 value = quint32(modbusRegister(data, reg)) << 16 | modbusRegister(data, reg + 1);
+    return static_cast<qint32>(value);
+}
+
+bool modbusBit(const QByteArray &data, int channel)
+{
+    if (channel < 0 || channel / 8 >= data.size())
+        return false;
+    return (byteAt(data, channel / 8) >> (channel % 8)) & 1;
+}
+
+QString analogCurrentText(int raw)
+{
+    return QString::number(raw / 27648.0 * 20, 'f', 2);
+}
+
+QString temperatureText(int raw)
+{
+    return QString::number(raw / 10.0, 'f', 1);
+}

@@ -1,0 +1,106 @@
+#ifndef MODBUSFRAME_H
+#define MODBUSFRAME_H
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+// Modbus master frames of the test windows: request building, reply checks and the
+// decoding of reply data. Plain functions, no sockets and no widgets; the workers
+// only carry the bytes.
+
+enum class ModbusTransport {
+    Tcp, // Ethernet windows (CONNECT value UDP_CONNECTED)
+    Rtu, // serial windows, the weighing window and the gateway pages
+};
+
+// UDP_CONNECTED speaks Modbus TCP; every other connection kind Modbus RTU.
+ModbusTransport modbusTransportOf(int connectStatus);
+
+// How strictly the total length of an RTU reply is held against its byte count.
+// Exact: the frame is exactly 5 + byte count long. AtLeast: it is not shorter (some
+// windows take the data from the front of a longer frame whose CRC still holds).
+enum class RtuReplyLength { Exact, AtLeast };
+
+enum ModbusFunction : quint8 {
+    MODBUS_READ_COILS = 0x01,
+    MODBUS_READ_DISCRETE_INPUTS = 0x02,
+    MODBUS_READ_HOLDING_REGISTERS = 0x03,
+    MODBUS_READ_INPUT_REGISTERS = 0x04,
+    MODBUS_WRITE_SINGLE_COIL = 0x05,
+    MODBUS_WRITE_SINGLE_REGISTER = 0x06,
+    MODBUS_WRITE_MULTIPLE_REGISTERS = 0x10,
+};
+
+// CRC-16/MODBUS (start 0xFFFF, reflected polynomial 0xA001) of len bytes at buf; it is
+// sent low byte first. Over a whole intact RTU frame, CRC included, it gives 0.
+quint16 serialCalulatCrc(const quint8 *buf, int len);
+quint16 serialCalulatCrc(const QByteArray &bytes);
+
+// One complete request frame around a PDU (function code and its fields):
+// TCP: AB CD 00 00 00 len, unit, PDU, where len counts unit and PDU (6 for the 5-byte
+//      PDUs of reads and single writes: the device sees one fixed header);
+// RTU: unit, PDU, CRC low byte, CRC high byte.
+QByteArray buildModbusRequest(ModbusTransport transport, quint8 unitId, const QByteArray &pdu);
+
+// Functions 01-04: read count coils, inputs or registers from start.
+QByteArray buildReadRequest(ModbusTransport transport, quint8 unitId, quint8 function,
+                            quint16 start, quint16 count);
+// Function 05: FF 00 switches the coil on, 00 00 off.
+QByteArray buildWriteCoilRequest(ModbusTransport transport, quint8 unitId, quint16 address, bool on);
+// Function 06.
+QByteArray buildWriteRegisterRequest(ModbusTransport transport, quint8 unitId, quint16 address,
+                                     quint16 value);
+// Function 16 over two registers holding one 32-bit value, high word first.
+QByteArray buildWriteDoubleRegisterRequest(ModbusTransport transport, quint8 unitId,
+                                           quint16 firstAddress, quint32 value);
+
+// Data bytes in the reply to a read of count items: one bit per coil or input
+// (functions 01, 02), two bytes per register (03, 04).
+int modbusReplyByteCount(quint8 function, quint16 count);
+
+// One kind of reply a window waits for: the function code and the byte count.
+struct ModbusReplyKind_t {
+    quint8 function = 0;
+    int byteCount = 0;
+};
+
+// The checks every reply passes before its function code is looked at.
+// TCP: at least 9 bytes and byte 6 = unitId. RTU: at least 5 bytes (unit, function,
+// byte count or exception code, CRC), CRC over the whole frame 0 and byte 0 = unitId.
+bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, quint8 unitId);
+
+// Holds one received chunk against the kinds a window expects and returns the index of
+// the first kind it answers, or -1; on a match *data gets the data bytes.
+// TCP: total length exactly 9 + byte count, byte 6 unit, byte 7 function, byte 8 byte
+//      count; the first six bytes are not compared. Data from byte 9.
+// RTU: the envelope above, then byte 1 function, byte 2 byte count, total length by
+//      lengthRule. Data from byte 3.
+// No byte is read before the length is known to cover it; empty, short, long, damaged,
+// exception and write-echo chunks and two replies in one chunk match nothing.
+int matchModbusReply(ModbusTransport transport, RtuReplyLength lengthRule, const QByteArray &reply,
+                     quint8 unitId, const QVector<ModbusReplyKind_t> &kinds, QByteArray *data);
+
+// The same for one kind: the data bytes, or nothing when the reply is not accepted.
+std::optional<QByteArray> acceptModbusReply(ModbusTransport transport, RtuReplyLength lengthRule,
+                                            const QByteArray &reply, quint8 unitId,
+                                            const ModbusReplyKind_t &kind);
+
+// Decoding of accepted data (the data bytes only). Registers are high byte first;
+// register r sits at bytes 2r and 2r + 1. Reads beyond the data give 0 (false).
+quint16 modbusRegister(const QByteArray &data, int reg);
+qint16 modbusSignedRegister(const QByteArray &data, int reg);
+// Registers reg (high word) and reg + 1 (low word) as one signed 32-bit value.
+qint32 modbusSignedDoubleRegister(const QByteArray &data, int reg);
+// Coil or input channel: bit channel % 8 of data byte channel / 8, LSB first.
+bool modbusBit(const QByteArray &data, int channel);
+
+// A 0-20 mA channel (0-27648) in mA: raw / 27648 x 20 with two decimals, unclamped.
+QString analogCurrentText(int raw);
+// A temperature register in tenths of a degree: raw / 10 with one decimal.
+QString temperatureText(int raw);
+
+#endif // MODBUSFRAME_H

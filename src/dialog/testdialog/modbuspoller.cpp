@@ -1,0 +1,142 @@
+#include "dialog/testdialog/modbuspoller.h"
+
+#include <QTimer>
+
+#include "common/common.h"
+
+CModbusPoller::CModbusPoller(int connectStatus, const ModbusPollSettings_t &settings, QObject *parent)
+    : QObject(parent)
+    , mSettings(settings)
+    , mTransport(modbusTransportOf(connectStatus))
+    , mSendTimer(new QTimer(this))
+    , mReveTimer(new QTimer(this))
+{
+    mReveTimer->setSingleShot(true);
+    connect(mReveTimer, SIGNAL(timeout()), this, SLOT(reveTimeout()));
+    connect(mSendTimer, SIGNAL(timeout()), this, SLOT(sendModbusCmd()));
+}
+
+void CModbusPoller::setReadSet(const QVector<ModbusRead_t> &reads)
+{
+    mReadSet = reads;
+    mReplyKinds.clear();
+    for (const ModbusRead_t &read : reads)
+        mReplyKinds.append({read.function, modbusReplyByteCount(read.function, read.count)});
+}
+
+void CModbusPoller::setUnitId(quint8 unitId)
+{
+    mModebusID = unitId;
+    mUnitIdKnown = true;
+    addModbusReadCmdToQueue();
+}
+
+bool CModbusPoller::writeCoil(quint16 address, bool on)
+{
+    return queueWrite(buildWriteCoilRequest(mTransport, mModebusID, address, on), false);
+}
+
+bool CModbusPoller::writeRegister(quint16 address, quint16 value)
+{
+    return queueWrite(buildWriteRegisterRequest(mTransport, mModebusID, address, value), true);
+}
+
+bool CModbusPoller::writeDoubleRegister(quint16 firstAddress, quint32 value)
+{
+    return queueWrite(buildWriteDoubleRegisterRequest(mTransport, mModebusID, firstAddress, value), true);
+}
+
+bool CModbusPoller::queueWrite(const QByteArray &frame, bool emptyQueueFirst)
+{
+    if (!mUnitIdKnown)
+        return false;
+    if (emptyQueueFirst)
+        mCmdQueue.clear();
+    mCmdQueue.enqueue(frame);
+    addModbusReadCmdToQueue();
+    if (mSettings.dropFirstReplyAfterWrite)
+        mDropNextReply = true;
+    return true;
+}
+
+void CModbusPoller::startPolling()
+{
+    sendModbusCmd();
+    mSendTimer->start(kSendIntervalMs);
+}
+
+void CModbusPoller::stopPolling()
+{
+    mSendTimer->stop();
+}
+
+bool CModbusPoller::isPolling() const
+{
+    return mSendTimer->isActive();
+}
+
+void CModbusPoller::showConnectStatus(QString statusInfo)
+{
+    if (statusInfo == QLatin1String("failed connect")) {
+        emit connectFailedSignal();
+        return;
+    }
+    if (statusInfo == QLatin1String("mode error")) {
+        emit modeErrorSignal();
+        return;
+    }
+    if (mTransport == ModbusTransport::Tcp)
+        setUnitId(static_cast<quint8>(statusInfo.toInt() & 0xFF));
+    startPolling();
+    emit pollingStartedSignal();
+}
+
+void CModbusPoller::reveModbusCmd(QByteArray cmd)
+{
+    // Any chunk at all proves the line alive, even one that is then ignored.
+    mReveTimer->stop();
+    mReveTimeoutCnt = 0;
+
+    if (mDropNextReply) {
+        if (!modbusReplyEnvelopeOk(mTransport, cmd, mModebusID))
+            return;
+        mDropNextReply = false;
+        return;
+    }
+    QByteArray data;
+    const int kind = matchModbusReply(mTransport, mSettings.rtuReplyLength, cmd, mModebusID,
+                                      mReplyKinds, &data);
+    if (kind < 0)
+        return;
+    // A copy: a decode may queue a write or even replace the read set.
+    const auto decode = mReadSet.at(kind).decode;
+    if (decode)
+        decode(data);
+}
+
+void CModbusPoller::sendModbusCmd()
+{
+    if (mCmdQueue.isEmpty())
+        return;
+    const QByteArray frame = mCmdQueue.dequeue();
+    emit sendModbusCmdSignal(frame);
+    mReveTimer->start(kReplyTimeoutMs);
+    if (mCmdQueue.size() <= 1)
+        addModbusReadCmdToQueue();
+    emit monitorInfoSignal(byteArrayToHexString(frame), QColor("#ff0000"));
+}
+
+void CModbusPoller::reveTimeout()
+{
+    if (mReveTimeoutCnt++ < mSettings.missLimit - 1)
+        return;
+    mReveTimeoutCnt = 0;
+    mSendTimer->stop();
+    emit communicationLostSignal(mSettings.lostMessage);
+}
+
+void CModbusPoller::addModbusReadCmdToQueue()
+{
+    for (const ModbusRead_t &read : qAsConst(mReadSet))
+        mCmdQueue.enqueue(buildReadRequest(mTransport, mModebusID, read.function, read.startAddr, read.count));
+}

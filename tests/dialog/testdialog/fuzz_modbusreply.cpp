@@ -1,0 +1,54 @@
+// Feeds arbitrary chunks to the reply checks of both transports. The first three bytes
+// choose the unit, function and byte count the window waits for; the rest is the chunk.
+#include <cstdint>
+#include <cstdlib>
+
+#include "dialog/testdialog/modbusframe.h"
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        abort();
+}
+
+void check(ModbusTransport transport, RtuReplyLength rule, const QByteArray &reply, quint8 unit,
+           const QVector<ModbusReplyKind_t> &kinds)
+{
+    QByteArray data;
+    const int kind = matchModbusReply(transport, rule, reply, unit, kinds, &data);
+    require(kind >= -1 && kind < kinds.size());
+    if (kind < 0)
+        return;
+    const int byteCount = kinds.at(kind).byteCount;
+    require(data.size() == byteCount);
+    if (transport == ModbusTransport::Tcp) {
+        require(reply.size() == 9 + byteCount);
+        require(data == reply.mid(9));
+    } else {
+        require(serialCalulatCrc(reply) == 0);
+        require(rule == RtuReplyLength::Exact ? reply.size() == 5 + byteCount : reply.size() >= 5 + byteCount);
+        require(data == reply.mid(3, byteCount));
+    }
+    // Decoding reads only inside the data.
+    for (int r = -1; r <= byteCount / 2 + 1; ++r)
+        (void)modbusSignedDoubleRegister(data, r);
+    for (int c = -1; c <= 8 * byteCount; ++c)
+        (void)modbusBit(data, c);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
+{
+    if (size < 3)
+        return 0;
+    const quint8 unit = bytes[0];
+    const QVector<ModbusReplyKind_t> kinds = {{bytes[1], bytes[2]}, {0x03, 4}, {0x04, 8}, {0x01, 1}};
+    const QByteArray reply(reinterpret_cast<const char *>(bytes + 3), int(size - 3));
+    for (ModbusTransport transport : {ModbusTransport::Tcp, ModbusTransport::Rtu})
+        for (RtuReplyLength rule : {RtuReplyLength::Exact, RtuReplyLength::AtLeast})
+            check(transport, rule, reply, unit, kinds);
+    return 0;
+}
