@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -23,6 +24,7 @@
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -509,5 +511,36 @@ void CMainWindow::mqttConfigButtonsClicked(int id)
 
 void CMainWindow::testButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    // Every state but UDP_CONNECTED reads the row the serial way, a disconnected table
+    // included; a type text without a window for that reading opens nothing.
+    const QString typeText = cellText(id, 2);
+    if (mConnectStatus == UDP_CONNECTED) {
+        const QString devMacStr = cellText(id, 0);
+        if (QDialog *dialog = createEthernetTestDialog(typeText, devMacStr))
+            startTestDialog(dialog, true, devMacStr);
+        return;
+    }
+    const int modbusID = cellText(id, 0).toInt(nullptr, 10);
+    const QString para = cellText(id, 1);
+    if (QDialog *dialog = createSerialTestDialog(typeText, modbusID))
+        startTestDialog(dialog, false, para);
+}
+
+void CMainWindow::startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg)
+{
+    QObject *worker = ethernet ? static_cast<QObject *>(mNetworkProcessThread)
+                               : static_cast<QObject *>(mSerialProcessThread);
+    if (ethernet) {
+        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTcpConnect(QString)));
+        connect(worker, SIGNAL(tcpConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
+    } else {
+        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTestConnect(QString)));
+        connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
+    }
+    connect(dialog, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
+    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), dialog, SLOT(reveModbusCmd(QByteArray)));
+    connect(dialog, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
+    QMetaObject::invokeMethod(dialog, "startConnect", Qt::DirectConnection, Q_ARG(QString, connectArg));
+    dialog->exec();
+    dialog->deleteLater();
 }
