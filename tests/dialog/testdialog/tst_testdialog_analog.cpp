@@ -14,13 +14,7 @@
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/modbusframe.h"
-#include "dialog/testdialog/testdialog_12NTC4ADI.h"
-#include "dialog/testdialog/testdialog_12NTC6ADI.h"
-#include "dialog/testdialog/testdialog_16ADI.h"
-#include "dialog/testdialog/testdialog_32ADI.h"
-#include "dialog/testdialog/testdialog_4ADI2AQ.h"
-#include "dialog/testdialog/testdialog_4AQ.h"
-#include "dialog/testdialog/testdialog_4NTC2AQ.h"
+#include "dialog/testdialog/testdialogdispatch.h"
 
 // The analog input, temperature and analog output test windows, driven through the slots
 // and signals the main window wires: connect status, received chunks and poll ticks in,
@@ -67,27 +61,14 @@ QByteArray reply(int connectStatus, quint8 unit, quint8 function, const QByteArr
     return hex("ABCD0000").append(char(length >> 8)).append(char(length & 0xFF)).append(pdu);
 }
 
-using Factory = std::function<QDialog *(int connectStatus)>;
+const QStringList kTypes{"16ADI", "32ADI", "12NTC4ADI", "12NTC6ADI", "4AQ", "4ADI2AQ", "4NTC2AQ"};
 
-template <typename Window>
-Factory factory()
+// Opened as a device row opens it: Ethernet by MAC text, serial with address 1.
+QDialog *openWindow(const QString &type, int connectStatus)
 {
-    return [](int connectStatus) -> QDialog * {
-        if (connectStatus == UDP_CONNECTED)
-            return new Window(QStringLiteral("00:1A:2B:3C:4D:5E"), nullptr);
-        return new Window(1, nullptr);
-    };
-}
-
-const QMap<QString, Factory> &windows()
-{
-    static const QMap<QString, Factory> table{
-        {"16ADI", factory<CTestDialog_16ADI>()},         {"32ADI", factory<CTestDialog_32ADI>()},
-        {"12NTC4ADI", factory<CTestDialog_12NTC4ADI>()}, {"12NTC6ADI", factory<CTestDialog_12NTC6ADI>()},
-        {"4AQ", factory<CTestDialog_4AQ>()},             {"4ADI2AQ", factory<CTestDialog_4ADI2AQ>()},
-        {"4NTC2AQ", factory<CTestDialog_4NTC2AQ>()},
-    };
-    return table;
+    if (connectStatus == UDP_CONNECTED)
+        return createEthernetTestDialog(type + "_E", QStringLiteral("00:1A:2B:3C:4D:5E"));
+    return createSerialTestDialog(type + "_S", 1);
 }
 
 struct Box {
@@ -99,7 +80,7 @@ QList<Box> gBoxes;
 struct Harness {
     Harness(const QString &type, int connectStatus)
         : connectStatus(connectStatus)
-        , window(windows().value(type)(connectStatus))
+        , window(openWindow(type, connectStatus))
         , sent(window.get(), SIGNAL(sendModbusCmdSignal(QByteArray)))
     {
     }
@@ -531,6 +512,24 @@ void TestAnalogTestDialogs::layout()
         headerTexts << l->text();
     }
     QCOMPARE(headerTexts, headers);
+    if (type == "4AQ") {
+        // Its output panel's header is a flat button that does nothing.
+        QPushButton *header = nullptr;
+        for (QPushButton *button : h.window->findChildren<QPushButton *>()) {
+            if (button->text() == QString("  AQ输出值"))
+                header = button;
+        }
+        QVERIFY(header);
+        QCOMPARE(header->parentWidget()->objectName(), QString("TestDialogSubWindow"));
+        QCOMPARE(header->maximumHeight(), 25);
+        QCOMPARE(header->styleSheet(),
+                 QString("QPushButton{border-style: none;background-color: #626264;color: white; text-align: left;}"));
+        h.start();
+        const QStringList before = h.allTexts();
+        header->click();
+        QCOMPARE(h.sent.count(), 1);
+        QCOMPARE(h.allTexts(), before);
+    }
 
     for (const QString &cell : cells) {
         const QString name = cell.section('@', 0, 0);
@@ -706,7 +705,7 @@ void TestAnalogTestDialogs::writeBeforePollingStarted()
 void TestAnalogTestDialogs::silentDeviceEndsTest_data()
 {
     QTest::addColumn<QString>("type");
-    for (const QString &type : windows().keys())
+    for (const QString &type : kTypes)
         QTest::newRow(qPrintable(type)) << type;
 }
 
