@@ -1,0 +1,134 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpSocket>
+
+#include <memory>
+
+#include "common/common.h"
+#include "component/valuestatuslabel/valuestatuslabel.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogbase.h"
+#include "dialog/testdialog/testdialogdispatch.h"
+#include "support/modbuspeer.h"
+
+// Each analog input, temperature and analog output window, opened through the test-window
+// table, polls a libmodbus peer over a real Modbus TCP connection: it shows the peer's
+// registers, writes an output the user enters into the peer's holding register, and ends
+// with the warning once the peer falls silent. The socket stands in for the network
+// worker, which only carries the bytes both ways.
+
+namespace {
+
+QStringList gBoxTexts;
+
+} // namespace
+
+class TestAnalogTestDialogPeer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pollsPeer_data();
+    void pollsPeer();
+};
+
+void TestAnalogTestDialogPeer::initTestCase()
+{
+    CMessageBoxDialog::setHook([](const QString &, const QString &text, const QString &, bool) {
+        gBoxTexts << text;
+        return 0;
+    });
+}
+
+void TestAnalogTestDialogPeer::pollsPeer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("inputs");   // input registers "reg=value"
+    QTest::addColumn<QStringList>("holding");  // holding registers "reg=value"
+    QTest::addColumn<QStringList>("shown");    // "field=text": ADIk, NTCk, AQk
+
+    QTest::newRow("16ADI") << "16ADI" << QStringList{"0=27648", "15=65535"} << QStringList{}
+                           << QStringList{"ADI0=27648", "ADI15=65535"};
+    QTest::newRow("32ADI") << "32ADI" << QStringList{"0=1", "31=13824"} << QStringList{}
+                           << QStringList{"ADI0=1", "ADI31=13824"};
+    QTest::newRow("12NTC4ADI") << "12NTC4ADI" << QStringList{"0=65431", "11=253", "12=65535", "15=27648"}
+                               << QStringList{} << QStringList{"NTC0=-105", "NTC11=253", "ADI0=-1", "ADI3=27648"};
+    QTest::newRow("12NTC6ADI") << "12NTC6ADI" << QStringList{"0=300", "17=5530"} << QStringList{}
+                               << QStringList{"NTC0=300", "ADI5=5530"};
+    QTest::newRow("4AQ") << "4AQ" << QStringList{} << QStringList{"0=100", "3=27648"}
+                         << QStringList{"AQ0=100", "AQ3=27648"};
+    QTest::newRow("4ADI2AQ") << "4ADI2AQ" << QStringList{"0=65535", "3=13824"} << QStringList{"0=7"}
+                             << QStringList{"ADI0=65535", "ADI3=13824", "AQ0=7"};
+    QTest::newRow("4NTC2AQ") << "4NTC2AQ" << QStringList{"0=65431", "3=253", "8=2"} << QStringList{"0=9"}
+                             << QStringList{"NTC0=-105", "NTC3=253", "AQ0=9"};
+}
+
+void TestAnalogTestDialogPeer::pollsPeer()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, holding);
+    QFETCH(QStringList, shown);
+    gBoxTexts.clear();
+
+    static int port = 1502;
+    ModbusPeer peer;
+    QVERIFY(peer.startTcp(++port));
+    for (const QString &entry : inputs)
+        peer.setInputRegister(entry.section('=', 0, 0).toInt(), quint16(entry.section('=', 1).toInt()));
+    for (const QString &entry : holding)
+        peer.setHoldingRegister(entry.section('=', 0, 0).toInt(), quint16(entry.section('=', 1).toInt()));
+
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QVERIFY(socket.waitForConnected(5000));
+
+    std::unique_ptr<QDialog> dialog(createEthernetTestDialog(type + "_E", "00:1A:2B:3C:4D:5E"));
+    auto *window = qobject_cast<CTestDialogBase *>(dialog.get());
+    QVERIFY(window);
+    connect(window, &CTestDialogBase::sendModbusCmdSignal, &socket, [&socket](QByteArray frame) { socket.write(frame); });
+    connect(&socket, &QTcpSocket::readyRead, window, [&socket, window] { window->reveModbusCmd(socket.readAll()); });
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->showConnectStatus("1");
+
+    auto text = [window](const QString &field) -> QString {
+        const int k = field.mid(field.indexOf(QRegularExpression("\\d"))).toInt();
+        if (field.startsWith("ADI"))
+            return window->currentFields().value(k) ? window->currentFields().at(k)->text() : QString();
+        if (field.startsWith("AQ"))
+            return window->outputEdits().value(k) ? window->outputEdits().at(k)->text() : QString();
+        CValueStatusLabel *label = window->temperatureLabels().value(k);
+        return label ? label->findChild<QLabel *>()->text() : QString();
+    };
+    for (const QString &entry : shown)
+        QTRY_COMPARE_WITH_TIMEOUT(text(entry.section('=', 0, 0)), entry.section('=', 1), 10000);
+
+    if (!window->outputEdits().isEmpty()) {
+        // The user enters a value in AQ1: the peer's holding register 1 takes it and the
+        // edit shows it read back.
+        QLineEdit *aq1 = window->outputEdits().at(1);
+        aq1->setFocus();
+        QTRY_VERIFY(aq1->hasFocus());
+        aq1->clear();
+        QTest::keyClicks(aq1, "12345");
+        QTest::keyClick(aq1, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(1), quint16(12345), 10000);
+        peer.setHoldingRegister(1, 23456);
+        QTRY_COMPARE_WITH_TIMEOUT(aq1->text(), QString("23456"), 10000);
+    }
+    QVERIFY(gBoxTexts.isEmpty());
+
+    // A silent peer ends the test after the third missed reply.
+    peer.setSilent(true);
+    QTRY_COMPARE_WITH_TIMEOUT(gBoxTexts, QStringList{"Modbus通信失败，请检查通信配置！"}, 10000);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->poller()->isPolling());
+    peer.stop();
+}
+
+QTEST_MAIN(TestAnalogTestDialogPeer)
+#include "tst_testdialog_analog_peer.moc"
