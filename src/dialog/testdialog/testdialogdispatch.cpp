@@ -1,11 +1,18 @@
 #include "dialog/testdialog/testdialogdispatch.h"
 
+#include "dialog/testdialog/testdialog_12NTC4ADI.h"
+#include "dialog/testdialog/testdialog_12NTC6ADI.h"
+#include "dialog/testdialog/testdialog_16ADI.h"
 #include "dialog/testdialog/testdialog_16DI.h"
 #include "dialog/testdialog/testdialog_16DI16DO.h"
 #include "dialog/testdialog/testdialog_16DI8DO.h"
 #include "dialog/testdialog/testdialog_16DO.h"
+#include "dialog/testdialog/testdialog_32ADI.h"
 #include "dialog/testdialog/testdialog_32DI.h"
 #include "dialog/testdialog/testdialog_32DO.h"
+#include "dialog/testdialog/testdialog_4ADI2AQ.h"
+#include "dialog/testdialog/testdialog_4AQ.h"
+#include "dialog/testdialog/testdialog_4NTC2AQ.h"
 
 namespace {
 
@@ -35,14 +42,13 @@ const QVector<TestDialogType_t> &testDialogTypes()
         bothTransports<CTestDialog_16DO>("16DO"),
         bothTransports<CTestDialog_32DI>("32DI"),
         bothTransports<CTestDialog_32DO>("32DO"),
-        // Analog input, temperature and analog output windows:
-        // bothTransports<CTestDialog_12NTC6ADI>("12NTC6ADI"),
-        // bothTransports<CTestDialog_12NTC4ADI>("12NTC4ADI"),
-        // bothTransports<CTestDialog_16ADI>("16ADI"),
-        // bothTransports<CTestDialog_32ADI>("32ADI"),
-        // bothTransports<CTestDialog_4NTC2AQ>("4NTC2AQ"),
-        // bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
-        // bothTransports<CTestDialog_4AQ>("4AQ"),
+        bothTransports<CTestDialog_12NTC6ADI>("12NTC6ADI"),
+        bothTransports<CTestDialog_12NTC4ADI>("12NTC4ADI"),
+        bothTransports<CTestDialog_16ADI>("16ADI"),
+        bothTransports<CTestDialog_32ADI>("32ADI"),
+        bothTransports<CTestDialog_4NTC2AQ>("4NTC2AQ"),
+        bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
+        bothTransports<CTestDialog_4AQ>("4AQ"),
     };
     return types;
 }

@@ -19,7 +19,8 @@ void TestTestDialogDispatch::windowByTypeText_data()
     QTest::addColumn<QString>("typeText");
     QTest::addColumn<bool>("ethernet");
     QTest::addColumn<QString>("className"); // empty: no window
-    const char *designations[] = {"16DI16DO", "16DI8DO", "16DI", "16DO", "32DI", "32DO"};
+    const char *designations[] = {"16DI16DO", "16DI8DO", "16DI",  "16DO",    "32DI",    "32DO", "12NTC6ADI",
+                                  "12NTC4ADI", "16ADI",  "32ADI", "4NTC2AQ", "4ADI2AQ", "4AQ"};
     for (const char *designation : designations) {
         const QString className = QString("CTestDialog_") + designation;
         QTest::addRow("%s_E", designation) << QString(designation) + "_E" << true << className;
