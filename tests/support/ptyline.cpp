@@ -8,7 +8,6 @@
 
 #include <climits>
 
-#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -89,11 +88,6 @@ int PtyLine::dataBits() const
 bool PtyLine::parityEnabled() const
 {
     return lineSettings(mMaster).c_cflag & PARENB;
-}
-
-bool PtyLine::parityOdd() const
-{
-    return lineSettings(mMaster).c_cflag & PARODD;
 }
 
 int PtyLine::stopBits() const

@@ -23,8 +23,7 @@ public:
     // The near end's line settings as they stand now.
     int baudRate() const;      // 0 for a rate outside the usual list
     int bitsPerChar() const;   // start, data, parity and stop bits
-    bool parityEnabled() const;
-    bool parityOdd() const;
+    bool parityEnabled() const; // a Linux pty always clears it, whatever is asked
     int stopBits() const;
     int dataBits() const;
 
