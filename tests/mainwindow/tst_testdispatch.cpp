@@ -21,6 +21,7 @@
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/modbuspeer.h"
+#include "support/ptyline.h"
 #include "support/testdialogview.h"
 #include "support/udpdevicesim.h"
 
@@ -45,6 +46,8 @@ QString titleOf(const CTestDialogBase *w)
     return QString();
 }
 
+} // namespace
+
 // Module type codes of the digital modules' Ethernet variants.
 struct DigitalType {
     const char *designation;
@@ -63,8 +66,8 @@ const DigitalType kDigitalTypes[] = {
     {"16DI8DO", DEV_16DI8DO_E, 16, 8, kLostText},
 };
 
+namespace {
 const int kFirstPeerPort = 1502;
-
 } // namespace
 
 class TestTestDispatch : public QObject
@@ -80,6 +83,8 @@ private slots:
     void rowOpensWindowOfItsReading();
     void ethernetWindowPollsPeer_data();
     void ethernetWindowPollsPeer();
+    void serialWindowPollsPeer_data();
+    void serialWindowPollsPeer();
 
 private:
     QTableWidget *table() const { return mWindow->findChild<QTableWidget *>(); }
@@ -90,6 +95,9 @@ private:
     int rowOfType(const QString &typeText) const;
     // Scans the simulated modules into the table as Ethernet rows.
     bool scanEthernetRows(int count);
+    // Opens the row's window, checks it shows the peer's inputs and coils, switches
+    // coils of the peer, then silences the peer and expects the time-out warning.
+    void pollPeer(const DigitalType &type, int row, quint8 unit, ModbusPeer *peer);
 
     CMainWindow *mWindow = nullptr;
     UdpDeviceSim *mSim = nullptr;
@@ -276,36 +284,94 @@ void TestTestDispatch::ethernetWindowPollsPeer()
 
     ModbusPeer peer;
     QVERIFY(peer.startTcp(kFirstPeerPort + index));
+    pollPeer(type, row, quint8(index + 1), &peer);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Every request went to the monitor pane.
+    const QString monitor = mWindow->findChild<QTextEdit *>()->toPlainText();
+    const auto readLine = [&](int function, int count) {
+        return QString("AB CD 00 00 00 06 %1 %2 00 00 00 %3")
+            .arg(index + 1, 2, 16, QLatin1Char('0'))
+            .arg(function, 2, 16, QLatin1Char('0'))
+            .arg(count, 2, 16, QLatin1Char('0'))
+            .toUpper();
+    };
+    if (type.outputs)
+        QVERIFY2(monitor.contains(readLine(1, type.outputs)), qPrintable(monitor.right(400)));
+    if (type.inputs)
+        QVERIFY2(monitor.contains(readLine(2, type.inputs)), qPrintable(monitor.right(400)));
+    peer.stop();
+}
+
+void TestTestDispatch::serialWindowPollsPeer_data()
+{
+    ethernetWindowPollsPeer_data();
+}
+
+void TestTestDispatch::serialWindowPollsPeer()
+{
+    QFETCH(int, index);
+    const DigitalType &type = kDigitalTypes[index];
+    // The worker's port is the near end of a pty pair; a libmodbus peer serves unit 9 on
+    // the far end. The row is one a serial scan would have listed.
+    SocatPtyPair pair;
+    QVERIFY(pair.isValid());
+    ModbusPeer peer;
+    QVERIFY(peer.startRtu(pair.pathB().toStdString(), 19200, 'E', 1, 9));
+    CSerialThread *worker = mWindow->serialThread();
+    QSignalSpy opened(worker, SIGNAL(connectStatusSignal(bool)));
+    QMetaObject::invokeMethod(worker, "startSerialConnect", Q_ARG(QString, pair.pathA() + ";19200;EVEN;1bit"));
+    QVERIFY((!opened.isEmpty() || opened.wait(20000)) && opened.last().at(0).toBool());
+    mWindow->clearDeviceList();
+    mWindow->insertSerialDeviceList(QString("9;19200,E,8,1;%1_S;1.0.5;node;1;3").arg(type.designation));
+    mWindow->showConnectState(SERIAL_CONNECTED, pair.pathA());
+
+    QSignalSpy testConnect(worker, SIGNAL(serialTestConnectStatusSignal(QString)));
+    pollPeer(type, 0, 9, &peer);
+    // The row's line parameters went to the worker, which reopened the port with them.
+    QCOMPARE(testConnect.count(), 1);
+    QCOMPARE(testConnect.at(0).at(0).toString(), QString("success"));
+
+    QMetaObject::invokeMethod(worker, "stopSerialConnect");
+    QTRY_COMPARE_WITH_TIMEOUT(deviceHandleCount(pair.pathA()), 0, 10000);
+    peer.stop();
+}
+
+void TestTestDispatch::pollPeer(const DigitalType &type, int row, quint8 unit, ModbusPeer *peer)
+{
     // Inputs 0, 3 and the last one active; coils 1 and the last one on.
     QString lamps(type.inputs, '.'), switches(type.outputs, '0');
     for (int k : {0, 3, type.inputs - 1}) {
         if (k >= 0 && k < type.inputs) {
-            peer.setDiscreteInput(k, true);
+            peer->setDiscreteInput(k, true);
             lamps[k] = 'G';
         }
     }
     for (int k : {1, type.outputs - 1}) {
         if (k >= 0 && k < type.outputs) {
-            peer.setCoil(k, true);
+            peer->setCoil(k, true);
             switches[k] = '1';
         }
     }
 
-    QStringList sentLines;
     const QString opened = clickTest(row, [&](CTestDialogBase *w) {
         QTRY_COMPARE_WITH_TIMEOUT(lampPattern(w), lamps, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(switchPattern(w), switches, 10000);
-        // The first request carries the unit id the worker reported.
-        QCOMPARE(w->poller()->unitId(), quint8(index + 1));
+        // Requests carry the unit id of the row (serial) or of the worker's report.
+        QCOMPARE(w->poller()->unitId(), unit);
         if (type.outputs > 0) {
-            QVERIFY(!peer.coil(2));
+            QVERIFY(!peer->coil(2));
             QTest::mouseClick(w->switches().at(2), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(peer.coil(2), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(peer->coil(2), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(w->switches().at(2)->isChecked(), 10000);
+            QTest::mouseClick(w->switches().at(1), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!peer->coil(1), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->switches().at(1)->isChecked(), 10000);
         }
         QCOMPARE(mBoxes.size(), 0);
         // A silent peer: the third missed reply ends the window with its warning.
-        peer.setSilent(true);
+        peer->setSilent(true);
         QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
     });
     QCOMPARE(opened, QString("CTestDialog_") + type.designation);
@@ -313,21 +379,6 @@ void TestTestDispatch::ethernetWindowPollsPeer()
     QCOMPARE(mBoxes.at(0).title, QString("警  告"));
     QCOMPARE(mBoxes.at(0).text, type.lostText);
     QCOMPARE(mBoxes.at(0).icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
-
-    // Every request went to the monitor pane in red.
-    const QString monitor = mWindow->findChild<QTextEdit *>()->toPlainText();
-    const QString coilRead = QString("AB CD 00 00 00 06 %1 01 00 00 00 %2")
-                                 .arg(index + 1, 2, 16, QLatin1Char('0'))
-                                 .arg(type.outputs, 2, 16, QLatin1Char('0'))
-                                 .toUpper();
-    const QString inputRead = QString("AB CD 00 00 00 06 %1 02 00 00 00 %2")
-                                  .arg(index + 1, 2, 16, QLatin1Char('0'))
-                                  .arg(type.inputs, 2, 16, QLatin1Char('0'))
-                                  .toUpper();
-    QVERIFY2(monitor.contains(type.outputs ? coilRead : inputRead), qPrintable(monitor.right(400)));
-    if (type.inputs && type.outputs)
-        QVERIFY(monitor.contains(inputRead));
-    peer.stop();
 }
 
 QTEST_MAIN(TestTestDispatch)
