@@ -19,6 +19,7 @@
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/messageboxrecorder.h"
+#include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
 #include "support/udpdevicesim.h"
 
@@ -42,16 +43,6 @@ SimDevice module(quint8 last)
     d.name = gb2312(QStringLiteral("一号站"));
     d.watchdogWord = 0x8005;
     return d;
-}
-
-template <typename T>
-T *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (T *d = qobject_cast<T *>(w))
-            if (d->isVisible())
-                return d;
-    return nullptr;
 }
 
 template <typename T>
@@ -80,10 +71,12 @@ private slots:
     void buttonsWithoutEthernet();
 
 private:
-    // Clicks the row's button of that column and runs the script on the dialog it opens;
-    // the dialog is closed afterwards, whatever the script found.
+    // Clicks the row's button of that column and runs the script on the dialog it opens.
     template <typename T>
-    bool runDialog(const char *group, int row, const std::function<void(T *)> &script);
+    bool runDialog(const char *group, int row, const std::function<void(T *)> &script)
+    {
+        return runModalDialog(mWindow->findChild<QButtonGroup *>(QLatin1String(group))->button(row), script);
+    }
 
     CMainWindow *mWindow = nullptr;
     NetworkWorkerProbe *mProbe = nullptr;
@@ -114,23 +107,6 @@ void TestSettingsNetwork::cleanup()
     delete mWindow;
     delete mSim;
     delete mBoxes;
-}
-
-template <typename T>
-bool TestSettingsNetwork::runDialog(const char *group, int row, const std::function<void(T *)> &script)
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] {
-        if (T *dialog = openDialog<T>()) {
-            script(dialog);
-            ran = true;
-            dialog->close();
-        }
-    });
-    // Returns once the modal dialog has closed.
-    mWindow->findChild<QButtonGroup *>(QLatin1String(group))->button(row)->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ran && !openDialog<T>();
 }
 
 void TestSettingsNetwork::basicSettings()
