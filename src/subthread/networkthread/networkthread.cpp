@@ -1,11 +1,28 @@
 #include "subthread/networkthread/networkthread.h"
 
+#include <QNetworkDatagram>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <cstring>
+
 #include "common/common.h"
+
+namespace {
+
+const QColor kSentColor(QStringLiteral("#ff0000"));
+const QColor kReceivedColor(QStringLiteral("#0000ff"));
+constexpr int kReplyTimeoutMs = 1000;
+constexpr int kScanIntervalMs = 500;
+constexpr int kScanRequests = 10;
+constexpr int kTcpConnectTimeoutMs = 3000;
+constexpr int kTcpWriteTimeoutMs = 30000;
+
+} // namespace
 
 CNetworkThread::CNetworkThread(QObject *parent)
     : QObject(parent)
@@ -37,21 +54,313 @@ void CNetworkThread::start()
     mDeviceList.clear();
 }
 
-void CNetworkThread::udpDataReceived() {}
-void CNetworkThread::tcpDataReceived() {}
-void CNetworkThread::startUdpConnect(QString) {}
-void CNetworkThread::stopUdpConnect() {}
-void CNetworkThread::startTcpConnect(QString) {}
-void CNetworkThread::stopTcpConnect() {}
-void CNetworkThread::sendBlinkLightCmd(int) {}
-void CNetworkThread::sendDevLockCmd(QString) {}
-void CNetworkThread::sendReadDevBasicCmd(QString) {}
-void CNetworkThread::sendWriteDevBasicCmd(QString) {}
-void CNetworkThread::sendReadDevModbusCmd(QString) {}
-void CNetworkThread::sendWriteDevModbusCmd(QString) {}
-void CNetworkThread::sendReadDevMqttCmd(QString) {}
-void CNetworkThread::sendWriteDevMqttCmd(QString) {}
-void CNetworkThread::sendModbusCmd(QByteArray) {}
-void CNetworkThread::startDeviceScan(QString) {}
-void CNetworkThread::stopDeviceScan() {}
-void CNetworkThread::sendDeviceScanCmd() {}
+// ---- UDP side -------------------------------------------------------------------
+
+void CNetworkThread::startUdpConnect(QString connectInfo)
+{
+    const QStringList fields = connectInfo.split(QLatin1Char(':'));
+    if (fields.size() < 2) {
+        emit udpConnectStatusSignal(false);
+        return;
+    }
+    // Connecting again (another adapter) starts from a closed socket.
+    if (mUdpSocket->state() != QAbstractSocket::UnconnectedState)
+        mUdpSocket->close();
+    const quint16 port = quint16(fields.at(1).toUInt());
+    emit udpConnectStatusSignal(mUdpSocket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress));
+}
+
+void CNetworkThread::stopUdpConnect()
+{
+    mUdpSocket->close();
+}
+
+void CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
+{
+    // An unbound socket would bind itself to a random port on the first write, and
+    // replies would then go nowhere.
+    if (frame.isEmpty() || mUdpSocket->state() != QAbstractSocket::BoundState)
+        return;
+    mUdpSocket->writeDatagram(frame, address, port);
+    emit monitorInfoSignal(udpMonitorHexString(frame), kSentColor);
+}
+
+void CNetworkThread::sendUdpRequest(const QByteArray &frame)
+{
+    // No frame could be made of the caller's text: there is nothing to wait for.
+    if (frame.isEmpty())
+        return;
+    sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
+    mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+}
+
+int CNetworkThread::deviceIndex(const quint8 *mac) const
+{
+    NetworkDevice_t probe;
+    std::memcpy(probe.devMac, mac, sizeof probe.devMac);
+    return searchSameMACDev(probe, mDeviceList) - 1;
+}
+
+void CNetworkThread::startDeviceScan(QString scanInfo)
+{
+    const QStringList fields = scanInfo.split(QLatin1Char(';'));
+    if (fields.size() < 2)
+        return;
+    mScanTargetIP = QHostAddress(fields.at(0));
+    mScanTargetPort = quint16(fields.at(1).toUInt());
+    mScanCount = 0;
+    // Emptied now, together with the device table, so that a row and a list position
+    // always name the same device.
+    mDeviceList.clear();
+    auto *timer = new QTimer(this);
+    connect(timer, SIGNAL(timeout()), this, SLOT(sendDeviceScanCmd()));
+    timer->start(kScanIntervalMs);
+}
+
+void CNetworkThread::stopDeviceScan()
+{
+    mScanCount = kScanRequests;
+}
+
+void CNetworkThread::sendDeviceScanCmd()
+{
+    if (mScanCount >= kScanRequests) {
+        if (auto *timer = qobject_cast<QTimer *>(sender())) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        return;
+    }
+    sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort);
+    ++mScanCount;
+}
+
+void CNetworkThread::sendBlinkLightCmd(int id)
+{
+    if (id < 0 || id >= mDeviceList.size())
+        return;
+    const NetworkDevice_t device = mDeviceList.at(id);
+    sendUdpRequest(udpBlinkRequest(device.devMac, device.blinkFlag != 1));
+}
+
+void CNetworkThread::sendDevLockCmd(QString lockInfo)
+{
+    sendUdpRequest(udpLockRequest(lockInfo));
+}
+
+void CNetworkThread::sendReadDevBasicCmd(QString devMac)
+{
+    sendUdpRequest(udpMacRequest(UDP_READ_BASIC_CMD, devMac));
+}
+
+void CNetworkThread::sendWriteDevBasicCmd(QString basicInfo)
+{
+    sendUdpRequest(udpWriteBasicRequest(basicInfo));
+}
+
+void CNetworkThread::sendReadDevModbusCmd(QString devMac)
+{
+    sendUdpRequest(udpMacRequest(UDP_READ_MODBUS_CMD, devMac));
+}
+
+void CNetworkThread::sendWriteDevModbusCmd(QString modbusInfo)
+{
+    const QByteArray frame = udpWriteModbusRequest(modbusInfo);
+    if (frame.isEmpty())
+        return;
+    // The record takes the new values only when the device accepts them.
+    mCurSendModbusTcpInfo = modbusInfo;
+    sendUdpRequest(frame);
+}
+
+void CNetworkThread::sendReadDevMqttCmd(QString devMac)
+{
+    sendUdpRequest(udpMacRequest(UDP_READ_MQTT_CMD, devMac));
+}
+
+void CNetworkThread::sendWriteDevMqttCmd(QString mqttInfo)
+{
+    // A sequence is started only when every one of its packs fits a frame.
+    for (int pack = 0; pack < NMQTT_PACK_COUNT; ++pack) {
+        if (udpWriteMqttRequest(pack, mqttInfo).isEmpty())
+            return;
+    }
+    mMqttInfo = mqttInfo;
+    sendWriteDevMqttSubCmd(0, mMqttInfo);
+    mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+}
+
+bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
+{
+    const QByteArray frame = udpWriteMqttRequest(index, mqttInfo);
+    if (frame.isEmpty())
+        return false;
+    sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
+    return true;
+}
+
+void CNetworkThread::udpDataReceived()
+{
+    while (mUdpSocket->hasPendingDatagrams()) {
+        const QByteArray datagram = mUdpSocket->receiveDatagram().data();
+        emit monitorInfoSignal(udpMonitorHexString(datagram), kReceivedColor);
+        updDataProcess(datagram);
+    }
+}
+
+void CNetworkThread::updDataProcess(QByteArray buf)
+{
+    UdpFrame_t frame;
+    if (!udpParseDatagram(buf, &frame))
+        return;
+    const QByteArray &data = frame.data;
+    auto *bytes = reinterpret_cast<unsigned char *>(frame.data.data());
+
+    if (frame.cmd == (UDP_RSP_FLAG | UDP_DEV_SCAN_CMD)) {
+        mUdpReveTimeoutTimer->stop();
+        const NetworkDevice_t device = udpScanDeviceCmdRsp(bytes);
+        if (searchSameMACDev(device, mDeviceList) == 0) {
+            mDeviceList.append(device);
+            emit findNewDeviceSignal(nwkDeviceInfoPack(device));
+        }
+        return;
+    }
+
+    const int index = deviceIndex(udpReplyMac(frame));
+    if (index < 0)
+        return;
+    // Only a reply that passed every check and names a known device counts as the answer.
+    mUdpReveTimeoutTimer->stop();
+    NetworkDevice_t &device = mDeviceList[index];
+
+    switch (frame.cmd) {
+    case UDP_RSP_FLAG | UDP_BLINK_LIGHT_CMD:
+        device.blinkFlag = bytes[NBTDC_DEV_BLINK_FLAG];
+        emit blinkLightStateSignal(index, device.blinkFlag == 1);
+        break;
+    case UDP_RSP_FLAG | UDP_DEV_LOCK_CMD:
+    case UDP_RSP_FLAG | UDP_DEV_UNLOCK_CMD: {
+        const bool locking = frame.cmd == (UDP_RSP_FLAG | UDP_DEV_LOCK_CMD);
+        const bool done = bytes[NLOCK_STATE_FLAG] == 0;
+        if (done)
+            device.secretState = locking ? 1 : 0;
+        // "sucess" is what the device table looks for.
+        emit returnLockSignal(index, QStringLiteral("%1;%2").arg(locking ? QStringLiteral("lock") : QStringLiteral("unlock"),
+                                                                 done ? QStringLiteral("sucess") : QStringLiteral("failed")));
+        break;
+    }
+    case UDP_RSP_FLAG | UDP_READ_BASIC_CMD:
+        std::memcpy(device.devIp, bytes + NBASIC_DEV_IP_BYTE0, sizeof device.devIp);
+        emit nwkReadParaResultSignal(nwkBasicInfoText(data));
+        break;
+    case UDP_RSP_FLAG | UDP_WRITE_BASIC_CMD:
+        emit nwkWriteParaResultSignal(index, bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success")
+                                                                              : QStringLiteral("failed"));
+        break;
+    case UDP_RSP_FLAG | UDP_READ_MODBUS_CMD:
+        device.modbusTcpID = bytes[NMODBUS_DEV_ID_BYTE0];
+        device.modusTcpMode = bytes[NMODBUS_DEV_MODE_BYTE0];
+        device.modbusTcpPort = quint16(bytes[NMODBUS_DEV_LOCAL_PORT_L] | (bytes[NMODBUS_DEV_LOCAL_PORT_H] << 8));
+        emit nwkReadParaResultSignal(nwkModbusInfoText(data));
+        break;
+    case UDP_RSP_FLAG | UDP_WRITE_MODBUS_CMD: {
+        // MAC;unit id;mode;remote port;local port;remote address, as sent
+        const QStringList fields = mCurSendModbusTcpInfo.split(QLatin1Char(';'));
+        if (bytes[NMODBUS_RSP_STATE_FLAG] != 0 || fields.size() < 5) {
+            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
+            break;
+        }
+        device.modbusTcpID = quint8(fields.at(1).toUInt());
+        device.modusTcpMode = quint8(fields.at(2).toUInt());
+        device.modbusTcpPort = quint16(fields.at(4).toUInt());
+        emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+        break;
+    }
+    case UDP_RSP_FLAG | UDP_READ_MQTT_CMD: {
+        const int pack = bytes[NMQTT_DEV_PACK_NO];
+        if (pack == 0) {
+            mReadMqttInfo.clear();
+            mReadMqttPackNum = NMQTT_PACK_COUNT;
+            mReadMqttInfo += QString::number(bytes[NMQTT_DEV_SERVER_PORT_L] | (bytes[NMQTT_DEV_SERVER_PORT_H] << 8));
+            mReadMqttInfo += QLatin1Char(';');
+            mReadMqttInfo += udpReplyText(data, NMQTT_DEV_SERVER_ADDR) + QLatin1Char(';');
+        } else {
+            mReadMqttInfo += udpReplyText(data, NMQTT_DEV_CLIENT_ID) + QLatin1Char(';');
+        }
+        --mReadMqttPackNum;
+        if (pack < NMQTT_PACK_COUNT - 1) {
+            mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+        } else if (mReadMqttPackNum == 0) {
+            emit nwkReadParaResultSignal(mReadMqttInfo);
+        }
+        break;
+    }
+    case UDP_RSP_FLAG | UDP_WRITE_MQTT_CMD: {
+        const int pack = bytes[NBASIC_RSP_PACK_NO];
+        const quint8 state = bytes[NMQTT_RSP_STATE_FLAG];
+        if (state == NMQTT_RSP_REFUSED) {
+            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
+        } else if (state == 0 && pack < NMQTT_PACK_COUNT - 1) {
+            if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo))
+                mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+        } else if (state == 0 && pack == NMQTT_PACK_COUNT - 1) {
+            emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- Modbus TCP ------------------------------------------------------------------
+
+void CNetworkThread::startTcpConnect(QString devMac)
+{
+    NetworkDevice_t probe;
+    if (!nwkMacFromString(devMac, probe.devMac))
+        return;
+    const int position = searchSameMACDev(probe, mDeviceList);
+    if (position == 0)
+        return;
+    const NetworkDevice_t &device = mDeviceList.at(position - 1);
+    if (device.modusTcpMode == 0) {
+        emit tcpConnectStatusSignal(QStringLiteral("mode error"));
+        return;
+    }
+    mDeivce = device;
+    // A connection left open by an earlier test window may lead to another device; the
+    // new window must talk to the device it names. Dropping it is no news to anyone.
+    if (mTcpSocket->state() != QAbstractSocket::UnconnectedState) {
+        const QSignalBlocker blocker(mTcpSocket);
+        mTcpSocket->abort();
+    }
+    mTcpSocket->connectToHost(nwkIpString(mDeivce.devIp), mDeivce.modbusTcpPort, QIODevice::ReadWrite,
+                              QAbstractSocket::AnyIPProtocol);
+    if (mTcpSocket->waitForConnected(kTcpConnectTimeoutMs))
+        emit tcpConnectStatusSignal(QStringLiteral("%1").arg(mDeivce.modbusTcpID));
+    else
+        emit tcpConnectStatusSignal(QStringLiteral("failed connect"));
+}
+
+void CNetworkThread::stopTcpConnect()
+{
+    mTcpSocket->close();
+}
+
+void CNetworkThread::sendModbusCmd(QByteArray cmd)
+{
+    if (mTcpSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    mTcpSocket->write(cmd);
+    mTcpSocket->waitForBytesWritten(kTcpWriteTimeoutMs);
+}
+
+void CNetworkThread::tcpDataReceived()
+{
+    // After the device has closed the connection there is nothing left to read, and the
+    // window learns of the close from the empty array.
+    const QByteArray data = mTcpSocket->isOpen() ? mTcpSocket->readAll() : QByteArray();
+    emit monitorInfoSignal(byteArrayToHexString(data), kSentColor);
+    emit reveModbusResultSignal(data);
+}

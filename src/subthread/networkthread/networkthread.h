@@ -59,6 +59,18 @@ public slots:
     void sendDeviceScanCmd();
 
 private:
+    // Checks one received datagram and acts on the reply it carries.
+    void updDataProcess(QByteArray buf);
+    // Sends MQTT settings pack index (0 to 5) of an mqttInfo text; false when it has none.
+    bool sendWriteDevMqttSubCmd(int index, QString mqttInfo);
+    // Writes one request frame and logs it; nothing is sent while the port is not bound.
+    void sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
+    // Sends a request to every device (the MAC inside names the one meant) and
+    // starts the reply time-out.
+    void sendUdpRequest(const QByteArray &frame);
+    // Position of the device with this MAC in mDeviceList, -1 when it is not there.
+    int deviceIndex(const quint8 *mac) const;
+
     QUdpSocket *mUdpSocket = nullptr;
     QTimer *mUdpReveTimeoutTimer = nullptr;
     QTcpSocket *mTcpSocket = nullptr;
@@ -70,6 +82,9 @@ private:
     QString mCurSendModbusTcpInfo;
     QString mMqttInfo;
     NetworkDevice_t mDeivce;
+    // The read-MQTT result being assembled and the packs still expected.
+    QString mReadMqttInfo;
+    int mReadMqttPackNum = 0;
 };
 
 #endif // NETWORKTHREAD_H

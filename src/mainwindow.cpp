@@ -1,0 +1,513 @@
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "common/common.h"
+#include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+
+namespace {
+
+// Ethernet device-info line: MAC, IP, type, version, name, then the watchdog, blink,
+// lock and Modbus TCP mode flags.
+const int NWK_FRONT_FIELDS = 4;
+const int NWK_BACK_FIELDS = 4;
+// Serial device-info line: address, line parameters, type, version, name, then the
+// blink flag and the filter coefficient.
+const int SERIAL_FRONT_FIELDS = 4;
+const int SERIAL_BACK_FIELDS = 2;
+
+// Splits a device-info line into its fixed fields, the name and the trailing flags.
+// The name is free text from the device and may itself hold ";", so the fixed fields
+// are taken from the front, the flags from the back, and the name is what lies between.
+// A line too short to hold every field gives an empty list.
+QStringList splitDeviceInfo(const QString &devInfo, int front, int back)
+{
+    const QStringList fields = devInfo.split(QLatin1Char(';'));
+    if (fields.size() < front + 1 + back)
+        return QStringList();
+    QStringList out = fields.mid(0, front);
+    out << fields.mid(front, fields.size() - front - back).join(QLatin1Char(';'));
+    out << fields.mid(fields.size() - back);
+    return out;
+}
+
+QString appFile(const char *relative)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1String(relative);
+}
+
+void showWarning(const QString &title, const QString &text)
+{
+    CMessageBoxDialog::showMessageBox(title, text, appFile("/img/warning.png"), true, nullptr);
+}
+
+} // namespace
+
+CMainWindow::CMainWindow(QWidget *parent)
+    : QWidget(parent)
+    , mConnectStatus(NONE_CONNECTED)
+{
+    createTitleBar();
+    createToolBar();
+    createCenterWidget();
+    createStatusBar();
+
+    QWidget *mainWidget = new QWidget(this);
+    mainWidget->setObjectName(QStringLiteral("MainWidget"));
+    QVBoxLayout *mainLayout = new QVBoxLayout(mainWidget);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(2, 0, 2, 2);
+    mainLayout->addWidget(mToolBar);
+    mainLayout->addWidget(mCenterWidget);
+    mainLayout->addWidget(mStatusBar);
+
+    QVBoxLayout *windowLayout = new QVBoxLayout(this);
+    windowLayout->setSpacing(0);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(mTitleBar);
+    windowLayout->addWidget(mainWidget);
+
+    resize(935, 550);
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+    }
+
+    initButtonGroup();
+    createWorkers();
+}
+
+CMainWindow::~CMainWindow() = default;
+
+void CMainWindow::createTitleBar()
+{
+    const QString title = QStringLiteral("%1 %2").arg(tr("Quillvane"), QStringLiteral("v1.1.12"));
+    mTitleBar = new CTitleBar(title, appFile("/img/logo24_24.ico"), this);
+    mTitleBar->setMaximumHeight(50);
+    mTitleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE);
+}
+
+void CMainWindow::createToolBar()
+{
+    mToolBar = new QToolBar(this);
+    mToolBar->setObjectName(QStringLiteral("ToolBar"));
+    mToolBar->setMaximumHeight(50);
+    mToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    mConnectAction = mToolBar->addAction(QIcon(appFile("/img/disconnect.png")), QStringLiteral("未连接"));
+    QAction *search = mToolBar->addAction(QIcon(appFile("/img/search.png")), QStringLiteral("搜索"));
+    QAction *monitor = mToolBar->addAction(QIcon(appFile("/img/commMonitor.png")), QStringLiteral("通信监控"));
+    QAction *clear = mToolBar->addAction(QIcon(appFile("/img/clearMonitor.png")), QStringLiteral("清空监控"));
+    QAction *about = mToolBar->addAction(QIcon(appFile("/img/about.png")), QStringLiteral("关于"));
+
+    connect(mConnectAction, SIGNAL(triggered()), this, SLOT(showConnectDialog()));
+    connect(search, SIGNAL(triggered()), this, SLOT(showSearchDeviceDialog()));
+    connect(monitor, SIGNAL(triggered()), this, SLOT(showCommMonitorDialog()));
+    connect(clear, SIGNAL(triggered()), this, SLOT(clearMonitorInfo()));
+    connect(about, SIGNAL(triggered()), this, SLOT(showAboutDialog()));
+}
+
+void CMainWindow::createCenterWidget()
+{
+    mDevTabelWidget = new QTableWidget;
+    QTabWidget *devListTabWidget = new QTabWidget;
+    devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
+
+    mMonitorTedit = new QTextEdit;
+    mMonitorTedit->setReadOnly(true);
+    mMonitorTedit->moveCursor(QTextCursor::End);
+    QWidget *monitorPage = new QWidget;
+    QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
+    monitorLayout->setContentsMargins(0, 0, 0, 0);
+    monitorLayout->setSpacing(0);
+    monitorLayout->addWidget(mMonitorTedit);
+    mMonitorTabWidget = new QTabWidget;
+    mMonitorTabWidget->addTab(monitorPage, QStringLiteral("通信监控"));
+
+    QSplitter *splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(QStringLiteral("CenterWidget"));
+    splitter->addWidget(devListTabWidget);
+    splitter->addWidget(mMonitorTabWidget);
+
+    mCenterWidget = new QWidget(this);
+    QVBoxLayout *centerLayout = new QVBoxLayout(mCenterWidget);
+    centerLayout->setContentsMargins(0, 0, 0, 0);
+    centerLayout->addWidget(splitter);
+}
+
+void CMainWindow::createStatusBar()
+{
+    mStatusBar = new QStatusBar(this);
+    mStatusBar->setObjectName(QStringLiteral("StatusBar"));
+    mStatusBar->setMaximumHeight(30);
+    mStatusBar->showMessage(QStringLiteral("就绪"));
+}
+
+void CMainWindow::initButtonGroup()
+{
+    struct Column {
+        QButtonGroup **group;
+        const char *name;
+        const char *slot;
+    };
+    const Column columns[] = {
+        {&mLightBtnGroup, "mLightBtnGroup", SLOT(lightButtonsClicked(int))},
+        {&mSecurityBtnGroup, "mSecurityBtnGroup", SLOT(securityButtonsClicked(int))},
+        {&mBasicConfigBtnGroup, "mBasicConfigBtnGroup", SLOT(basicConfigButtonsClicked(int))},
+        {&mModbusConfigBtnGroup, "mModbusConfigBtnGroup", SLOT(modbusConfigButtonsClicked(int))},
+        {&mMqttConfigBtnGroup, "mMqttConfigBtnGroup", SLOT(mqttConfigButtonsClicked(int))},
+        {&mTestBtnGroup, "mTestBtnGroup", SLOT(testButtonsClicked(int))},
+        {&mManualBtnGroup, "mManualBtnGroup", SLOT(manualBookButtonsClicked(int))},
+    };
+    for (const Column &column : columns) {
+        QButtonGroup *group = new QButtonGroup(this);
+        group->setObjectName(QLatin1String(column.name));
+        connect(group, SIGNAL(buttonClicked(int)), this, column.slot);
+        *column.group = group;
+    }
+}
+
+void CMainWindow::createWorkers()
+{
+    mNetworkProcessThread = new CNetworkThread;
+    connect(this, SIGNAL(nwkDevLightBlinkSignal(int)), mNetworkProcessThread, SLOT(sendBlinkLightCmd(int)));
+    connect(mNetworkProcessThread, SIGNAL(blinkLightStateSignal(int, bool)), this, SLOT(changedBlinkLightState(int, bool)));
+    connect(mNetworkProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
+    connect(mNetworkProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertNwkDeviceList(QString)));
+    connect(mNetworkProcessThread, SIGNAL(udpReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
+    connect(mNetworkProcessThread, SIGNAL(returnLockSignal(int, QString)), this, SLOT(changedDevLockState(int, QString)));
+
+    mSerialProcessThread = new CSerialThread;
+    connect(this, SIGNAL(serialDevLightBlinkSignal(int, QString)), mSerialProcessThread, SLOT(sendBlinkLightCmd(int, QString)));
+    connect(mSerialProcessThread, SIGNAL(blinkLightStateSignal(int, bool)), this, SLOT(changedBlinkLightState(int, bool)));
+    connect(mSerialProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
+    connect(mSerialProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertSerialDeviceList(QString)));
+    connect(mSerialProcessThread, SIGNAL(serialReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
+}
+
+// ---- Tool bar, monitor and status bar ----
+
+void CMainWindow::showCommMonitorDialog()
+{
+    mMonitorTabWidget->setVisible(mMonitorTabWidget->isHidden());
+}
+
+void CMainWindow::clearMonitorInfo()
+{
+    mMonitorTedit->clear();
+}
+
+void CMainWindow::showAboutDialog()
+{
+    CMessageBoxDialog::showMessageBox(QStringLiteral("关于"), QString(), appFile("/img/about1.png"), true, nullptr);
+}
+
+void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
+{
+    mConnectStatus = connectStatus;
+    mConnectInfo = connectInfo;
+    if (connectStatus != NONE_CONNECTED) {
+        mConnectAction->setIcon(QIcon(appFile("/img/connected.png")));
+        mConnectAction->setText(QStringLiteral("已连接"));
+        mStatusBar->showMessage(QStringLiteral("端口连接成功：") + mConnectInfo);
+    } else {
+        mConnectAction->setIcon(QIcon(appFile("/img/disconnect.png")));
+        mConnectAction->setText(QStringLiteral("未连接"));
+        mStatusBar->showMessage(QStringLiteral("端口已断开"));
+    }
+}
+
+void CMainWindow::printMonitorInfo(QString str, QColor color)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-dd-MM hh:mm:ss.zzz"));
+    const QString content = str + QStringLiteral("\r\n");
+    mMonitorTedit->moveCursor(QTextCursor::End);
+    mMonitorTedit->setTextColor(color);
+    mMonitorTedit->append(QStringLiteral("%1-> %2").arg(time, content));
+}
+
+// ---- Device table ----
+
+void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns)
+{
+    QTableWidget *table = mDevTabelWidget;
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setColumnCount(headers.size());
+    table->setHorizontalHeaderLabels(headers);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    for (int column : contentWidthColumns)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    table->setAlternatingRowColors(true);
+}
+
+void CMainWindow::setTextCell(int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    mDevTabelWidget->setItem(row, column, item);
+}
+
+void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group)
+{
+    // A row of the other kind in a table that kept its narrower layout has no such
+    // column; a button there would belong to no cell.
+    if (column >= mDevTabelWidget->columnCount())
+        return;
+    QPushButton *button = new QPushButton;
+    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + iconFile));
+    button->setIconSize(QSize(20, 20));
+    button->setFlat(true);
+    button->setMaximumSize(32, 32);
+    button->setObjectName(QStringLiteral("TableButton"));
+
+    QWidget *cell = new QWidget;
+    QHBoxLayout *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    mDevTabelWidget->setCellWidget(row, column, cell);
+    group->addButton(button, row);
+}
+
+bool CMainWindow::hasRow(int row) const
+{
+    return row >= 0 && row < mDevTabelWidget->rowCount();
+}
+
+QString CMainWindow::cellText(int row, int column) const
+{
+    const QTableWidgetItem *item = mDevTabelWidget->item(row, column);
+    return item ? item->text() : QString();
+}
+
+int CMainWindow::appendRow(const QStringList &fields, const QStringList &headers,
+                           const QList<int> &contentWidthColumns)
+{
+    const int row = mDevTabelWidget->rowCount();
+    if (row == 0)
+        setTableLayout(headers, contentWidthColumns);
+    mDevTabelWidget->insertRow(row);
+    // Address, line parameters or MAC and IP, type, version, name: the same five
+    // columns in both layouts.
+    for (int column = 0; column <= 4; ++column)
+        setTextCell(row, column, fields.at(column));
+    return row;
+}
+
+QString CMainWindow::lightIcon(bool blinking)
+{
+    return blinking ? QStringLiteral("/img/lightUp.png") : QStringLiteral("/img/lightDown.png");
+}
+
+void CMainWindow::insertNwkDeviceList(QString devInfo)
+{
+    const QStringList fields = splitDeviceInfo(devInfo, NWK_FRONT_FIELDS, NWK_BACK_FIELDS);
+    if (fields.isEmpty())
+        return;
+
+    const int row = appendRow(fields,
+                              {QStringLiteral("MAC地址"), QStringLiteral("IP地址"), QStringLiteral("设备类型"),
+                               QStringLiteral("设备版本"), QStringLiteral("设备名称"), QStringLiteral("看门狗"),
+                               QStringLiteral("指示灯"), QStringLiteral("加锁状态"), QStringLiteral("基本信息"),
+                               QStringLiteral("ModbusTCP"), QStringLiteral("MQTT"), QStringLiteral("测试"),
+                               QStringLiteral("设备手册")},
+                              {0, 1, 2, 4, 9});
+    const bool locked = fields.at(7) == QLatin1String("1");
+    setTextCell(row, 5, fields.at(5) == QLatin1String("1") ? QStringLiteral(" 已启用 ") : QStringLiteral(" 未启用 "));
+    setButtonCell(row, 6, lightIcon(fields.at(6) == QLatin1String("1")), mLightBtnGroup);
+    setButtonCell(row, 7, locked ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png"), mSecurityBtnGroup);
+    mDevLockStateList.append(locked);
+    setButtonCell(row, 8, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
+    setButtonCell(row, 9, QStringLiteral("/img/setting.png"), mModbusConfigBtnGroup);
+    setButtonCell(row, 10, QStringLiteral("/img/setting.png"), mMqttConfigBtnGroup);
+    setButtonCell(row, 11, QStringLiteral("/img/test.png"), mTestBtnGroup);
+    setButtonCell(row, 12, QStringLiteral("/img/book.png"), mManualBtnGroup);
+}
+
+void CMainWindow::insertSerialDeviceList(QString devInfo)
+{
+    const QStringList fields = splitDeviceInfo(devInfo, SERIAL_FRONT_FIELDS, SERIAL_BACK_FIELDS);
+    if (fields.isEmpty())
+        return;
+
+    const int row = appendRow(fields,
+                              {QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
+                               QStringLiteral("设备版本"), QStringLiteral("设备名称"), QStringLiteral("指示灯"),
+                               QStringLiteral("配置参数"), QStringLiteral("测试"), QStringLiteral("设备手册")},
+                              {0, 1, 2, 3, 4});
+    setButtonCell(row, 5, lightIcon(fields.at(5) == QLatin1String("1")), mLightBtnGroup);
+    setButtonCell(row, 6, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
+    setButtonCell(row, 7, QStringLiteral("/img/test.png"), mTestBtnGroup);
+    setButtonCell(row, 8, QStringLiteral("/img/book.png"), mManualBtnGroup);
+    mDevFilterConffientList.append(fields.at(6).toInt(nullptr, 10));
+}
+
+void CMainWindow::clearDeviceList()
+{
+    // The table deletes its cell widgets later, from the event loop; until then a dead
+    // button would still answer to its id. Take every button out of its group now so
+    // the next scan's row 0 is the only button with id 0.
+    const QList<QButtonGroup *> groups = {mLightBtnGroup, mSecurityBtnGroup, mBasicConfigBtnGroup,
+                                          mModbusConfigBtnGroup, mMqttConfigBtnGroup, mTestBtnGroup,
+                                          mManualBtnGroup};
+    for (QButtonGroup *group : groups) {
+        const QList<QAbstractButton *> buttons = group->buttons();
+        for (QAbstractButton *button : buttons)
+            group->removeButton(button);
+    }
+    for (int row = mDevTabelWidget->rowCount() - 1; row >= 0; --row)
+        mDevTabelWidget->removeRow(row);
+    mDevLockStateList.clear();
+    mDevFilterConffientList.clear();
+}
+
+void CMainWindow::changedBlinkLightState(int index, bool state)
+{
+    // A reply can arrive after a scan start has emptied the table.
+    QAbstractButton *button = mLightBtnGroup->button(index);
+    if (!button)
+        return;
+    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + lightIcon(state)));
+}
+
+void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
+{
+    QAbstractButton *button = mSecurityBtnGroup->button(index);
+    const QStringList fields = lockResultInfo.split(QLatin1Char(';'));
+    if (!button || index >= mDevLockStateList.size() || fields.size() < 2)
+        return;
+
+    const bool success = fields.at(1) == QLatin1String("sucess");
+    if (fields.at(0) == QLatin1String("lock")) {
+        if (success) {
+            button->setIcon(QIcon(appFile("/img/lock.png")));
+            mDevLockStateList[index] = true;
+        } else {
+            showWarning(QStringLiteral("提示"), QStringLiteral("设备加锁失败，请检查密码！"));
+        }
+    } else {
+        if (success) {
+            button->setIcon(QIcon(appFile("/img/unlock.png")));
+            mDevLockStateList[index] = false;
+        } else {
+            showWarning(QStringLiteral("提示"), QStringLiteral("设备解锁失败，请检查密码！"));
+        }
+    }
+}
+
+void CMainWindow::alarmCommTimeOut()
+{
+    // The box runs its own event loop, where queued time-outs keep arriving.
+    if (mCommTimeOutShown)
+        return;
+    mCommTimeOutShown = true;
+    showWarning(QStringLiteral("警告"), QStringLiteral("设备无响应，请检查设备连接或重新扫描设备"));
+    mCommTimeOutShown = false;
+}
+
+void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
+{
+    const QStringList fields = updateInfo.split(QLatin1Char(';'));
+    if (!hasRow(index) || fields.size() < 3)
+        return;
+
+    auto setText = [this, index](int column, const QString &text) {
+        if (QTableWidgetItem *item = mDevTabelWidget->item(index, column))
+            item->setText(text);
+    };
+    if (mConnectStatus == UDP_CONNECTED) {
+        setText(1, fields.at(0));
+        setText(4, fields.at(2));
+        setText(5, fields.at(1) == QLatin1String("1") ? QStringLiteral("已启用") : QStringLiteral("未启用"));
+    } else {
+        setText(0, fields.at(0));
+        setText(1, fields.at(1));
+        setText(4, fields.at(2));
+    }
+}
+
+void CMainWindow::lightButtonsClicked(int id)
+{
+    if (!hasRow(id))
+        return;
+    if (mConnectStatus == UDP_CONNECTED) {
+        emit nwkDevLightBlinkSignal(id);
+    } else if (mConnectStatus == SERIAL_CONNECTED) {
+        // The line parameters tell the worker at which baud rate to reach the device.
+        emit serialDevLightBlinkSignal(id, cellText(id, 1));
+    } else {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+    }
+}
+
+void CMainWindow::manualBookButtonsClicked(int id)
+{
+    if (!hasRow(id))
+        return;
+    const QString typeText = mConnectStatus == NONE_CONNECTED ? QString() : cellText(id, 2);
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/%1").arg(typeText);
+    printMonitorInfo(path, QColor(Qt::black));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// ---- Dialog openers ----
+// Each opens its dialog or test window; they are filled in with those windows.
+
+void CMainWindow::showConnectDialog()
+{
+}
+
+void CMainWindow::showSearchDeviceDialog()
+{
+}
+
+void CMainWindow::securityButtonsClicked(int id)
+{
+    Q_UNUSED(id);
+}
+
+void CMainWindow::basicConfigButtonsClicked(int id)
+{
+    Q_UNUSED(id);
+}
+
+void CMainWindow::modbusConfigButtonsClicked(int id)
+{
+    Q_UNUSED(id);
+}
+
+void CMainWindow::mqttConfigButtonsClicked(int id)
+{
+    Q_UNUSED(id);
+}
+
+void CMainWindow::testButtonsClicked(int id)
+{
+    Q_UNUSED(id);
+}

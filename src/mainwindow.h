@@ -1,0 +1,120 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QAction;
+class QButtonGroup;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QToolBar;
+class CNetworkThread;
+class CSerialThread;
+class CTitleBar;
+
+// The one top-level window: title bar, tool bar, the device table above the
+// communication monitor, and the status bar. Owns the two workers and every dialog.
+class CMainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CMainWindow(QWidget *parent = nullptr);
+    ~CMainWindow() override;
+
+    // The workers run in threads of their own until the program ends them at exit
+    // (finishWorkerThread); they have no parent.
+    CNetworkThread *networkThread() const { return mNetworkProcessThread; }
+    CSerialThread *serialThread() const { return mSerialProcessThread; }
+
+    int connectStatus() const { return mConnectStatus; }
+    QString connectInfo() const { return mConnectInfo; }
+    // Per-row records of the device table: lock state of each Ethernet row, filter
+    // coefficient of each serial row.
+    const QList<bool> &devLockStateList() const { return mDevLockStateList; }
+    const QList<int> &devFilterConffientList() const { return mDevFilterConffientList; }
+
+signals:
+    void nwkDevLightBlinkSignal(int id);
+    void serialDevLightBlinkSignal(int id, QString serialParaInfo);
+
+public slots:
+    // Tool bar.
+    void showConnectDialog();
+    void showSearchDeviceDialog();
+    void showCommMonitorDialog();
+    void clearMonitorInfo();
+    void showAboutDialog();
+    void showConnectState(int connectStatus, QString connectInfo);
+    void printMonitorInfo(QString str, QColor color);
+
+    // Device table.
+    void insertNwkDeviceList(QString devInfo);
+    void insertSerialDeviceList(QString devInfo);
+    void clearDeviceList();
+    void changedBlinkLightState(int index, bool state);
+    void changedDevLockState(int index, QString lockResultInfo);
+    void alarmCommTimeOut();
+    void updateTableDebBasicInfo(int index, QString updateInfo);
+
+    // Row buttons; id is the row.
+    void lightButtonsClicked(int id);
+    void securityButtonsClicked(int id);
+    void basicConfigButtonsClicked(int id);
+    void modbusConfigButtonsClicked(int id);
+    void mqttConfigButtonsClicked(int id);
+    void testButtonsClicked(int id);
+    void manualBookButtonsClicked(int id);
+
+private:
+    void createTitleBar();
+    void createToolBar();
+    void createCenterWidget();
+    void createStatusBar();
+    void initButtonGroup();
+    void createWorkers();
+
+    // Column count and headers of an emptied table take the layout of its first row.
+    void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);
+    // Appends a row with the five leading text cells; returns its index.
+    int appendRow(const QStringList &fields, const QStringList &headers, const QList<int> &contentWidthColumns);
+    static QString lightIcon(bool blinking);
+    void setTextCell(int row, int column, const QString &text);
+    void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
+    bool hasRow(int row) const;
+    QString cellText(int row, int column) const;
+
+    CTitleBar *mTitleBar = nullptr;
+    QToolBar *mToolBar = nullptr;
+    QAction *mConnectAction = nullptr;
+    QTextEdit *mMonitorTedit = nullptr;
+    QTableWidget *mDevTabelWidget = nullptr;
+    QTabWidget *mMonitorTabWidget = nullptr;
+    QWidget *mCenterWidget = nullptr;
+    QStatusBar *mStatusBar = nullptr;
+
+    QButtonGroup *mLightBtnGroup = nullptr;
+    QButtonGroup *mSecurityBtnGroup = nullptr;
+    QButtonGroup *mBasicConfigBtnGroup = nullptr;
+    QButtonGroup *mModbusConfigBtnGroup = nullptr;
+    QButtonGroup *mMqttConfigBtnGroup = nullptr;
+    QButtonGroup *mTestBtnGroup = nullptr;
+    QButtonGroup *mManualBtnGroup = nullptr;
+
+    int mConnectStatus;
+    QString mConnectInfo;
+    QList<bool> mDevLockStateList;
+    QList<int> mDevFilterConffientList;
+    // Set while the no-response warning is open, so further time-outs do not pile up
+    // modal boxes on top of it.
+    bool mCommTimeOutShown = false;
+
+    CNetworkThread *mNetworkProcessThread = nullptr;
+    CSerialThread *mSerialProcessThread = nullptr;
+};
+
+#endif // MAINWINDOW_H

@@ -1,0 +1,794 @@
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <memory>
+
+#include "common/common.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "mainwindow.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+
+namespace {
+
+QString appFile(const QString &relative)
+{
+    return QCoreApplication::applicationDirPath() + relative;
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// True when the icon shows the picture file (relative to the executable's folder).
+bool showsPicture(const QIcon &icon, const QString &relative)
+{
+    return !icon.isNull() && iconImage(icon) == iconImage(QIcon(appFile(relative)));
+}
+
+struct Box {
+    QString title;
+    QString text;
+    QString icon;
+    bool modal;
+};
+
+const QString NWK_LINE = QStringLiteral("00:1A:2B:3C:4D:5E;192.168.1.10;16DI8DO_E;1.2.3;车间一号;1;0;1;1");
+const QString SERIAL_LINE = QStringLiteral("3;9600,N,8,1;4AW_S;1.0.5;称重;1;3");
+
+QString nwkLine(int n)
+{
+    return QStringLiteral("00:00:00:00:00:%1;192.168.1.%2;16DI_E;1.0.0;dev%2;0;0;0;1")
+        .arg(n, 2, 16, QLatin1Char('0')).arg(n);
+}
+
+QString serialLine(int n)
+{
+    return QStringLiteral("%1;19200,E,8,1;8NTC_S;2.0.1;node%1;0;%1").arg(n);
+}
+
+// A main window with its two worker threads, ended when the window goes.
+struct Window {
+    CMainWindow w;
+    ~Window()
+    {
+        finishWorkerThread(w.networkThread());
+        finishWorkerThread(w.serialThread());
+    }
+    // Rows 0..count-1 of one kind, devices numbered from 1.
+    void addRows(bool serial, int count)
+    {
+        for (int n = 1; n <= count; ++n) {
+            if (serial)
+                w.insertSerialDeviceList(serialLine(n));
+            else
+                w.insertNwkDeviceList(nwkLine(n));
+        }
+    }
+    QTableWidget *table() { return w.findChild<QTableWidget *>(); }
+    QTextEdit *monitor() { return w.findChild<QTextEdit *>(); }
+    QStatusBar *statusBar() { return w.findChild<QStatusBar *>(QStringLiteral("StatusBar")); }
+    QToolBar *toolBar() { return w.findChild<QToolBar *>(QStringLiteral("ToolBar")); }
+    QAction *action(const QString &text)
+    {
+        for (QAction *a : toolBar()->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+    QAction *connectAction() { return toolBar()->actions().value(0); }
+    QButtonGroup *group(const char *name) { return w.findChild<QButtonGroup *>(QLatin1String(name)); }
+    QPushButton *cellButton(int row, int column)
+    {
+        QWidget *cell = table()->cellWidget(row, column);
+        return cell ? cell->findChild<QPushButton *>() : nullptr;
+    }
+    QStringList headers()
+    {
+        QStringList out;
+        for (int c = 0; c < table()->columnCount(); ++c)
+            out << table()->horizontalHeaderItem(c)->text();
+        return out;
+    }
+    QString text(int row, int column)
+    {
+        QTableWidgetItem *item = table()->item(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    // Monitor lines: the text of every non-empty block with its colour.
+    QList<QPair<QString, QColor>> monitorLines()
+    {
+        QList<QPair<QString, QColor>> out;
+        for (QTextBlock b = monitor()->document()->begin(); b.isValid(); b = b.next())
+            if (!b.text().isEmpty())
+                out << qMakePair(b.text(), b.begin().fragment().charFormat().foreground().color());
+        return out;
+    }
+};
+
+const char *const ALL_GROUPS[] = {"mLightBtnGroup", "mSecurityBtnGroup", "mBasicConfigBtnGroup",
+                                  "mModbusConfigBtnGroup", "mMqttConfigBtnGroup", "mTestBtnGroup",
+                                  "mManualBtnGroup"};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+public slots:
+    void openUrl(const QUrl &url) { mOpenedUrls << url; }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void build();
+    void tableLayout_data();
+    void tableLayout();
+    void rowButtonsInGroups_data();
+    void rowButtonsInGroups();
+    void shortLinesIgnored_data();
+    void shortLinesIgnored();
+    void filledTableKeepsItsLayout();
+    void connectionState();
+    void monitorLine_data();
+    void monitorLine();
+    void monitorShowHideAndClear();
+    void blinkButton_data();
+    void blinkButton();
+    void blinkResult();
+    void lockResult_data();
+    void lockResult();
+    void rowUpdate_data();
+    void rowUpdate();
+    void manualButton_data();
+    void manualButton();
+    void clearing();
+    void timeOutWarningDoesNotStack();
+    void aboutBox();
+    void workerSignalsReachTheWindow();
+
+private:
+    QList<Box> mBoxes;
+    QList<QUrl> mOpenedUrls;
+    std::unique_ptr<Window> mWin;
+};
+
+void TestMainWindow::init()
+{
+    mBoxes.clear();
+    mOpenedUrls.clear();
+    CMessageBoxDialog::setHook([this](const QString &title, const QString &text, const QString &icon, bool modal) {
+        mBoxes << Box{title, text, icon, modal};
+        return 0;
+    });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    mWin.reset(new Window);
+}
+
+void TestMainWindow::cleanup()
+{
+    mWin.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    CMessageBoxDialog::setHook({});
+}
+
+void TestMainWindow::build()
+{
+    CMainWindow &w = mWin->w;
+    QCOMPARE(w.objectName(), QStringLiteral("MainWindow"));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(w.size(), QSize(935, 550));
+    QCOMPARE(w.connectStatus(), int(NONE_CONNECTED));
+    for (const char *name : {"TitleBar", "MainWidget", "ToolBar", "CenterWidget", "StatusBar"})
+        QVERIFY2(w.findChild<QWidget *>(QLatin1String(name)), name);
+    QVERIFY(qobject_cast<QSplitter *>(w.findChild<QWidget *>(QStringLiteral("CenterWidget"))));
+
+    // Title bar: name and version, window icon, minimise / maximise / close shown.
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("mTitleLabel"))->text(), QStringLiteral("Quillvane v1.1.12"));
+    QLabel *icon = w.findChild<QLabel *>(QStringLiteral("mIconLabel"));
+    QVERIFY(!icon->isHidden());
+    QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());
+    for (const char *name : {"TitleMinBtn", "TitleMaxBtn", "TitleCloseBtn"}) {
+        QPushButton *button = w.findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && !button->isHidden(), name);
+        QVERIFY2(!button->text().isEmpty(), name); // glyph, or its plain stand-in without the font
+    }
+
+    // Tool bar: five actions, text under the icons.
+    const QList<QAction *> actions = mWin->toolBar()->actions();
+    const QStringList texts = {"未连接", "搜索", "通信监控", "清空监控", "关于"};
+    const QStringList icons = {"/img/disconnect.png", "/img/search.png", "/img/commMonitor.png",
+                               "/img/clearMonitor.png", "/img/about.png"};
+    QCOMPARE(actions.size(), texts.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        QCOMPARE(actions[i]->text(), texts[i]);
+        QVERIFY2(showsPicture(actions[i]->icon(), icons[i]), qPrintable(icons[i]));
+    }
+    QCOMPARE(mWin->toolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+    // Centre: the empty table and the monitor pane, each in its tab.
+    QCOMPARE(mWin->table()->columnCount(), 0);
+    QCOMPARE(mWin->table()->rowCount(), 0);
+    QStringList tabs;
+    for (QTabWidget *tab : w.findChildren<QTabWidget *>())
+        tabs << tab->tabText(0);
+    tabs.sort();
+    QCOMPARE(tabs, (QStringList{"设备列表", "通信监控"}));
+    QVERIFY(mWin->monitor()->isReadOnly());
+    QCOMPARE(mWin->statusBar()->currentMessage(), QStringLiteral("就绪"));
+}
+
+void TestMainWindow::tableLayout_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("buttonIcons"); // one per button column, left to right
+    QTest::addColumn<int>("perRowValue");          // lock state (Ethernet) or filter coefficient (serial)
+
+    const QStringList nwkTail = {"/img/setting.png", "/img/setting.png", "/img/setting.png", "/img/test.png", "/img/book.png"};
+    QTest::newRow("ethernet: watchdog on, dark, locked")
+        << false << NWK_LINE
+        << QStringList{"00:1A:2B:3C:4D:5E", "192.168.1.10", "16DI8DO_E", "1.2.3", "车间一号", " 已启用 "}
+        << (QStringList{"/img/lightDown.png", "/img/lock.png"} + nwkTail) << 1;
+    QTest::newRow("ethernet: watchdog off, blinking, unlocked")
+        << false << QStringLiteral("0A:0B:0C:0D:0E:0F;10.0.0.2;TRELM_GW_E;0.1.31;;0;1;0;0")
+        << QStringList{"0A:0B:0C:0D:0E:0F", "10.0.0.2", "TRELM_GW_E", "0.1.31", "", " 未启用 "}
+        << (QStringList{"/img/lightUp.png", "/img/unlock.png"} + nwkTail) << 0;
+    QTest::newRow("ethernet: name holding ';' stays in one column")
+        << false << QStringLiteral("0A:0B:0C:0D:0E:0F;10.0.0.2;8AQ_E;1.0.0;line;2;bay;1;1;1;1")
+        << QStringList{"0A:0B:0C:0D:0E:0F", "10.0.0.2", "8AQ_E", "1.0.0", "line;2;bay", " 已启用 "}
+        << (QStringList{"/img/lightUp.png", "/img/lock.png"} + nwkTail) << 1;
+
+    const QStringList serialTail = {"/img/setting.png", "/img/test.png", "/img/book.png"};
+    QTest::newRow("serial: blinking, filter 3")
+        << true << SERIAL_LINE
+        << QStringList{"3", "9600,N,8,1", "4AW_S", "1.0.5", "称重"}
+        << (QStringList{"/img/lightUp.png"} + serialTail) << 3;
+    QTest::newRow("serial: dark, filter 12")
+        << true << QStringLiteral("247;115200,O,8,2;TRELM_GW_S;3.2.1;gateway;0;12")
+        << QStringList{"247", "115200,O,8,2", "TRELM_GW_S", "3.2.1", "gateway"}
+        << (QStringList{"/img/lightDown.png"} + serialTail) << 12;
+    QTest::newRow("serial: name holding ';' stays in one column")
+        << true << QStringLiteral("9;4800,E,8,1;16DO_S;1.1.1;a;b;0;7")
+        << QStringList{"9", "4800,E,8,1", "16DO_S", "1.1.1", "a;b"}
+        << (QStringList{"/img/lightDown.png"} + serialTail) << 7;
+}
+
+void TestMainWindow::tableLayout()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, line);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, buttonIcons);
+    QFETCH(int, perRowValue);
+
+    QTableWidget *table = mWin->table();
+    if (serial)
+        mWin->w.insertSerialDeviceList(line);
+    else
+        mWin->w.insertNwkDeviceList(line);
+
+    QCOMPARE(table->rowCount(), 1);
+    if (serial) {
+        QCOMPARE(mWin->headers(), (QStringList{"Modbus地址", "串口参数", "设备类型", "设备版本", "设备名称",
+                                               "指示灯", "配置参数", "测试", "设备手册"}));
+        QCOMPARE(mWin->w.devFilterConffientList(), QList<int>{perRowValue});
+        QVERIFY(mWin->w.devLockStateList().isEmpty());
+    } else {
+        QCOMPARE(mWin->headers(), (QStringList{"MAC地址", "IP地址", "设备类型", "设备版本", "设备名称", "看门狗",
+                                               "指示灯", "加锁状态", "基本信息", "ModbusTCP", "MQTT", "测试",
+                                               "设备手册"}));
+        QCOMPARE(mWin->w.devLockStateList(), QList<bool>{perRowValue != 0});
+        QVERIFY(mWin->w.devFilterConffientList().isEmpty());
+    }
+    QCOMPARE(table->columnCount(), texts.size() + buttonIcons.size());
+
+    for (int c = 0; c < texts.size(); ++c) {
+        QCOMPARE(mWin->text(0, c), texts[c]);
+        QCOMPARE(table->item(0, c)->textAlignment(), int(Qt::AlignCenter));
+        QVERIFY(!(table->item(0, c)->flags() & Qt::ItemIsEditable) || table->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QVERIFY(!table->cellWidget(0, c));
+    }
+    for (int i = 0; i < buttonIcons.size(); ++i) {
+        const int c = texts.size() + i;
+        QPushButton *button = mWin->cellButton(0, c);
+        QVERIFY2(button, qPrintable(QString::number(c)));
+        QVERIFY(!table->item(0, c));
+        QCOMPARE(button->objectName(), QStringLiteral("TableButton"));
+        QVERIFY(button->isFlat());
+        QVERIFY(button->text().isEmpty());
+        QCOMPARE(button->maximumSize(), QSize(32, 32));
+        QVERIFY2(showsPicture(button->icon(), buttonIcons[i]), qPrintable(QString("column %1: %2").arg(c).arg(buttonIcons[i])));
+    }
+
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(table->alternatingRowColors());
+    const QList<int> contentColumns = serial ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 2, 4, 9};
+    for (int c = 0; c < table->columnCount(); ++c)
+        QCOMPARE(table->horizontalHeader()->sectionResizeMode(c),
+                 contentColumns.contains(c) ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+}
+
+void TestMainWindow::rowButtonsInGroups_data()
+{
+    QTest::addColumn<bool>("serial");
+    // Button column of each group in that layout; -1 where the layout has none.
+    QTest::addColumn<QList<int>>("columns");
+    QTest::newRow("ethernet") << false << QList<int>{6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("serial") << true << QList<int>{5, -1, 6, -1, -1, 7, 8};
+}
+
+void TestMainWindow::rowButtonsInGroups()
+{
+    QFETCH(bool, serial);
+    QFETCH(QList<int>, columns);
+
+    mWin->addRows(serial, 3);
+    QCOMPARE(mWin->table()->rowCount(), 3);
+
+    for (int g = 0; g < 7; ++g) {
+        QButtonGroup *group = mWin->group(ALL_GROUPS[g]);
+        QVERIFY2(group, ALL_GROUPS[g]);
+        if (columns[g] < 0) {
+            QVERIFY2(group->buttons().isEmpty(), ALL_GROUPS[g]);
+            continue;
+        }
+        QCOMPARE(group->buttons().size(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QPushButton *button = mWin->cellButton(row, columns[g]);
+            QCOMPARE(group->button(row), static_cast<QAbstractButton *>(button));
+            QCOMPARE(group->id(button), row);
+            QSignalSpy clicked(group, SIGNAL(buttonClicked(int)));
+            button->click();
+            QCOMPARE(clicked.count(), 1);
+            QCOMPARE(clicked.at(0).at(0).toInt(), row);
+        }
+    }
+}
+
+void TestMainWindow::shortLinesIgnored_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ethernet: empty") << false << QString();
+    QTest::newRow("ethernet: eight fields") << false << QStringLiteral("00:1A:2B:3C:4D:5E;192.168.1.10;16DI_E;1.0.0;n;0;0;0");
+    QTest::newRow("ethernet: MAC only") << false << QStringLiteral("00:1A:2B:3C:4D:5E");
+    QTest::newRow("serial: empty") << true << QString();
+    QTest::newRow("serial: six fields") << true << QStringLiteral("3;9600,N,8,1;4AW_S;1.0.5;n;1");
+}
+
+void TestMainWindow::shortLinesIgnored()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, line);
+    if (serial)
+        mWin->w.insertSerialDeviceList(line);
+    else
+        mWin->w.insertNwkDeviceList(line);
+    QCOMPARE(mWin->table()->rowCount(), 0);
+    QCOMPARE(mWin->table()->columnCount(), 0);
+    for (const char *name : ALL_GROUPS)
+        QVERIFY(mWin->group(name)->buttons().isEmpty());
+    QVERIFY(mWin->w.devLockStateList().isEmpty());
+    QVERIFY(mWin->w.devFilterConffientList().isEmpty());
+
+    // The next complete line still becomes row 0.
+    if (serial)
+        mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    else
+        mWin->w.insertNwkDeviceList(NWK_LINE);
+    QCOMPARE(mWin->table()->rowCount(), 1);
+    QCOMPARE(mWin->group("mLightBtnGroup")->id(mWin->cellButton(0, serial ? 5 : 6)), 0);
+}
+
+void TestMainWindow::filledTableKeepsItsLayout()
+{
+    // A table with rows keeps its column count whichever kind of row comes next.
+    mWin->w.insertNwkDeviceList(NWK_LINE);
+    mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    QCOMPARE(mWin->table()->columnCount(), 13);
+    QCOMPARE(mWin->table()->rowCount(), 2);
+    QCOMPARE(mWin->text(1, 2), QStringLiteral("4AW_S"));
+
+    mWin->w.clearDeviceList();
+    mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    mWin->w.insertNwkDeviceList(NWK_LINE);
+    QCOMPARE(mWin->table()->columnCount(), 9);
+    QCOMPARE(mWin->table()->rowCount(), 2);
+    // The columns the narrower layout lacks get no orphaned buttons.
+    QCOMPARE(mWin->group("mModbusConfigBtnGroup")->buttons().size(), 0);
+    QCOMPARE(mWin->group("mTestBtnGroup")->buttons().size(), 1);
+}
+
+void TestMainWindow::connectionState()
+{
+    QAction *action = mWin->connectAction();
+    mWin->w.showConnectState(SERIAL_CONNECTED, QStringLiteral("/dev/ttyUSB0;9600;N;8;1"));
+    QCOMPARE(mWin->w.connectStatus(), int(SERIAL_CONNECTED));
+    QCOMPARE(mWin->w.connectInfo(), QStringLiteral("/dev/ttyUSB0;9600;N;8;1"));
+    QCOMPARE(action->text(), QStringLiteral("已连接"));
+    QVERIFY(showsPicture(action->icon(), "/img/connected.png"));
+    QCOMPARE(mWin->statusBar()->currentMessage(), QStringLiteral("端口连接成功：/dev/ttyUSB0;9600;N;8;1"));
+
+    mWin->w.showConnectState(NONE_CONNECTED, QString());
+    QCOMPARE(mWin->w.connectStatus(), int(NONE_CONNECTED));
+    QCOMPARE(action->text(), QStringLiteral("未连接"));
+    QVERIFY(showsPicture(action->icon(), "/img/disconnect.png"));
+    QCOMPARE(mWin->statusBar()->currentMessage(), QStringLiteral("端口已断开"));
+
+    mWin->w.showConnectState(UDP_CONNECTED, QStringLiteral("以太网"));
+    QCOMPARE(action->text(), QStringLiteral("已连接"));
+    QCOMPARE(mWin->statusBar()->currentMessage(), QStringLiteral("端口连接成功：以太网"));
+    // The table is not touched by the connection state.
+    QCOMPARE(mWin->table()->columnCount(), 0);
+}
+
+void TestMainWindow::monitorLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("sent frame, red") << QStringLiteral("49 4F 00 80 00 00 D0") << QColor("#ff0000");
+    QTest::newRow("received datagram, blue") << QStringLiteral("49 4F 01 80 00 21") << QColor("#0000ff");
+    QTest::newRow("manual path, black") << QStringLiteral("/opt/q/doc/16DI_E") << QColor(Qt::black);
+}
+
+void TestMainWindow::monitorLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    const QString format = QStringLiteral("yyyy-dd-MM hh:mm:ss.zzz");
+
+    mWin->w.printMonitorInfo(QStringLiteral("first"), QColor(Qt::darkGreen));
+    const QDateTime before = QDateTime::currentDateTime();
+    mWin->w.printMonitorInfo(text, color);
+    const QDateTime after = QDateTime::currentDateTime();
+
+    const auto lines = mWin->monitorLines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].second, QColor(Qt::darkGreen));
+    const QString line = lines[1].first;
+    QCOMPARE(lines[1].second, color);
+    QVERIFY2(line.endsWith(QStringLiteral("-> ") + text), qPrintable(line));
+    // Day before month: read back with that format, the stamp lies between the two clocks.
+    const QDateTime stamp = QDateTime::fromString(line.left(format.size()), format);
+    QVERIFY2(stamp.isValid(), qPrintable(line));
+    QVERIFY2(stamp >= before.addMSecs(-1) && stamp <= after.addMSecs(1), qPrintable(line));
+    QCOMPARE(line.size(), format.size() + 3 + text.size());
+    // The line ends with a line break: the pane shows a blank line after each entry.
+    QVERIFY(mWin->monitor()->toPlainText().endsWith(text + QStringLiteral("\n")));
+}
+
+void TestMainWindow::monitorShowHideAndClear()
+{
+    QTabWidget *pane = qobject_cast<QTabWidget *>(mWin->monitor()->parentWidget()->parentWidget()->parentWidget());
+    QVERIFY(pane);
+    QVERIFY(!pane->isHidden());
+    mWin->w.printMonitorInfo(QStringLiteral("AA BB"), QColor("#ff0000"));
+
+    mWin->action(QStringLiteral("通信监控"))->trigger();
+    QVERIFY(pane->isHidden());
+    mWin->action(QStringLiteral("通信监控"))->trigger();
+    QVERIFY(!pane->isHidden());
+    QCOMPARE(mWin->monitorLines().size(), 1);
+
+    mWin->action(QStringLiteral("通信监控"))->trigger();
+    mWin->action(QStringLiteral("清空监控"))->trigger();
+    QVERIFY(mWin->monitor()->toPlainText().isEmpty());
+    mWin->action(QStringLiteral("通信监控"))->trigger();
+    QVERIFY(!pane->isHidden());
+    QVERIFY(mWin->monitorLines().isEmpty());
+}
+
+void TestMainWindow::blinkButton_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("serialRows");
+    QTest::newRow("not connected") << int(NONE_CONNECTED) << false;
+    QTest::newRow("ethernet") << int(UDP_CONNECTED) << false;
+    QTest::newRow("serial") << int(SERIAL_CONNECTED) << true;
+}
+
+void TestMainWindow::blinkButton()
+{
+    QFETCH(int, state);
+    QFETCH(bool, serialRows);
+    mWin->addRows(serialRows, 2);
+    mWin->w.showConnectState(state, QStringLiteral("x"));
+    QSignalSpy nwk(&mWin->w, SIGNAL(nwkDevLightBlinkSignal(int)));
+    QSignalSpy serial(&mWin->w, SIGNAL(serialDevLightBlinkSignal(int, QString)));
+
+    mWin->cellButton(1, serialRows ? 5 : 6)->click();
+    switch (state) {
+    case NONE_CONNECTED:
+        QCOMPARE(nwk.count() + serial.count(), 0);
+        QCOMPARE(mBoxes.size(), 1);
+        QCOMPARE(mBoxes[0].title, QStringLiteral("提示"));
+        QCOMPARE(mBoxes[0].text, QStringLiteral("设备未连接，请先选择连接方式！"));
+        QCOMPARE(mBoxes[0].icon, appFile("/img/warning.png"));
+        QVERIFY(mBoxes[0].modal);
+        break;
+    case UDP_CONNECTED:
+        QCOMPARE(serial.count(), 0);
+        QCOMPARE(nwk.count(), 1);
+        QCOMPARE(nwk.at(0).at(0).toInt(), 1);
+        QVERIFY(mBoxes.isEmpty());
+        break;
+    default:
+        QCOMPARE(nwk.count(), 0);
+        QCOMPARE(serial.count(), 1);
+        QCOMPARE(serial.at(0).at(0).toInt(), 1);
+        QCOMPARE(serial.at(0).at(1).toString(), QStringLiteral("19200,E,8,1"));
+        QVERIFY(mBoxes.isEmpty());
+    }
+
+    // A row that does not exist sends nothing and raises nothing.
+    mBoxes.clear();
+    mWin->w.lightButtonsClicked(2);
+    mWin->w.lightButtonsClicked(-1);
+    QCOMPARE(nwk.count() + serial.count(), state == NONE_CONNECTED ? 0 : 1);
+    QVERIFY(mBoxes.isEmpty());
+}
+
+void TestMainWindow::blinkResult()
+{
+    mWin->addRows(false, 2);
+    QPushButton *second = mWin->cellButton(1, 6);
+    QVERIFY(showsPicture(second->icon(), "/img/lightDown.png"));
+
+    mWin->w.changedBlinkLightState(1, true);
+    QVERIFY(showsPicture(second->icon(), "/img/lightUp.png"));
+    QVERIFY(showsPicture(mWin->cellButton(0, 6)->icon(), "/img/lightDown.png"));
+    mWin->w.changedBlinkLightState(1, false);
+    QVERIFY(showsPicture(second->icon(), "/img/lightDown.png"));
+
+    // Results for rows that are gone (or never were) change nothing.
+    mWin->w.changedBlinkLightState(2, true);
+    mWin->w.changedBlinkLightState(-1, true);
+    mWin->w.clearDeviceList();
+    mWin->w.changedBlinkLightState(0, true);
+    QCOMPARE(mWin->table()->rowCount(), 0);
+}
+
+void TestMainWindow::lockResult_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("boxText"); // empty: no box
+
+    const QString unlocked = nwkLine(1);
+    const QString locked = QStringLiteral("00:00:00:00:00:01;10.0.0.1;16DI_E;1.0.0;d;0;0;1;1");
+    QTest::newRow("lock succeeds") << unlocked << "lock;sucess" << "/img/lock.png" << true << QString();
+    QTest::newRow("lock refused") << unlocked << "lock;failed" << "/img/unlock.png" << false << QStringLiteral("设备加锁失败，请检查密码！");
+    QTest::newRow("unlock succeeds") << locked << "unlock;sucess" << "/img/unlock.png" << false << QString();
+    QTest::newRow("unlock refused") << locked << "unlock;failed" << "/img/lock.png" << true << QStringLiteral("设备解锁失败，请检查密码！");
+    QTest::newRow("no result field") << locked << "unlock" << "/img/lock.png" << true << QString();
+}
+
+void TestMainWindow::lockResult()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, result);
+    QFETCH(QString, icon);
+    QFETCH(bool, locked);
+    QFETCH(QString, boxText);
+
+    mWin->w.insertNwkDeviceList(nwkLine(9));
+    mWin->w.insertNwkDeviceList(line);
+    mWin->w.changedDevLockState(1, result);
+    QVERIFY(showsPicture(mWin->cellButton(1, 7)->icon(), icon));
+    QCOMPARE(mWin->w.devLockStateList(), (QList<bool>{false, locked}));
+    QVERIFY(showsPicture(mWin->cellButton(0, 7)->icon(), "/img/unlock.png"));
+    if (boxText.isEmpty()) {
+        QVERIFY(mBoxes.isEmpty());
+    } else {
+        QCOMPARE(mBoxes.size(), 1);
+        QCOMPARE(mBoxes[0].title, QStringLiteral("提示"));
+        QCOMPARE(mBoxes[0].text, boxText);
+        QCOMPARE(mBoxes[0].icon, appFile("/img/warning.png"));
+    }
+
+    // A result for a row that does not exist is dropped, box and all.
+    mBoxes.clear();
+    mWin->w.changedDevLockState(2, QStringLiteral("lock;failed"));
+    mWin->w.changedDevLockState(5, QStringLiteral("lock;sucess"));
+    QVERIFY(mBoxes.isEmpty());
+    QCOMPARE(mWin->w.devLockStateList().size(), 2);
+}
+
+void TestMainWindow::rowUpdate_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("serialRows");
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<QStringList>("texts"); // columns 0..5 (Ethernet) or 0..4 (serial) afterwards
+    QTest::newRow("ethernet, watchdog ticked") << int(UDP_CONNECTED) << false << "10.0.0.77;1;新名字"
+        << QStringList{"00:00:00:00:00:02", "10.0.0.77", "16DI_E", "1.0.0", "新名字", "已启用"};
+    QTest::newRow("ethernet, watchdog cleared") << int(UDP_CONNECTED) << false << "10.0.0.78;0;x"
+        << QStringList{"00:00:00:00:00:02", "10.0.0.78", "16DI_E", "1.0.0", "x", "未启用"};
+    QTest::newRow("serial") << int(SERIAL_CONNECTED) << true << "17;38400,O,8,2;pump"
+        << QStringList{"17", "38400,O,8,2", "8NTC_S", "2.0.1", "pump"};
+    QTest::newRow("too few fields") << int(UDP_CONNECTED) << false << "10.0.0.77;1"
+        << QStringList{"00:00:00:00:00:02", "192.168.1.2", "16DI_E", "1.0.0", "dev2", " 未启用 "};
+}
+
+void TestMainWindow::rowUpdate()
+{
+    QFETCH(int, state);
+    QFETCH(bool, serialRows);
+    QFETCH(QString, update);
+    QFETCH(QStringList, texts);
+    mWin->addRows(serialRows, 2);
+    mWin->w.showConnectState(state, QString());
+    mWin->w.updateTableDebBasicInfo(1, update);
+    for (int c = 0; c < texts.size(); ++c) {
+        QCOMPARE(mWin->text(1, c), texts[c]);
+        QCOMPARE(mWin->table()->item(1, c)->textAlignment(), int(Qt::AlignCenter));
+    }
+    QCOMPARE(mWin->text(0, 0), serialRows ? QStringLiteral("1") : QStringLiteral("00:00:00:00:00:01"));
+
+    // No row 2: nothing happens.
+    mWin->w.updateTableDebBasicInfo(2, update);
+    QCOMPARE(mWin->table()->rowCount(), 2);
+}
+
+void TestMainWindow::manualButton_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("serialRows");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("ethernet row") << int(UDP_CONNECTED) << false << "/doc/16DI8DO_E";
+    QTest::newRow("serial row") << int(SERIAL_CONNECTED) << true << "/doc/4AW_S";
+    QTest::newRow("after disconnect: the manual folder") << int(NONE_CONNECTED) << true << "/doc/";
+}
+
+void TestMainWindow::manualButton()
+{
+    QFETCH(int, state);
+    QFETCH(bool, serialRows);
+    QFETCH(QString, relative);
+    if (serialRows)
+        mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    else
+        mWin->w.insertNwkDeviceList(NWK_LINE);
+    mWin->w.showConnectState(state, QString());
+
+    mWin->cellButton(0, serialRows ? 8 : 12)->click();
+    const QString path = appFile(relative);
+    QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    if (!relative.endsWith(QLatin1Char('/')))
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    const auto lines = mWin->monitorLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].first.endsWith(QStringLiteral("-> ") + path));
+    QCOMPARE(lines[0].second, QColor(Qt::black));
+
+    // No such row: nothing opened, nothing logged.
+    mWin->w.manualBookButtonsClicked(3);
+    QCOMPARE(mOpenedUrls.size(), 1);
+}
+
+void TestMainWindow::clearing()
+{
+    mWin->addRows(false, 3);
+    QCOMPARE(mWin->w.devLockStateList().size(), 3);
+
+    mWin->w.clearDeviceList();
+    // At once, before the event loop has deleted the old cell widgets.
+    QCOMPARE(mWin->table()->rowCount(), 0);
+    for (const char *name : ALL_GROUPS)
+        QVERIFY2(mWin->group(name)->buttons().isEmpty(), name);
+    QVERIFY(mWin->w.devLockStateList().isEmpty());
+    QVERIFY(mWin->w.devFilterConffientList().isEmpty());
+    // The header stays until the next row sets it.
+    QCOMPARE(mWin->table()->columnCount(), 13);
+
+    // The next row is id 0, and only it answers to that id.
+    mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    QCOMPARE(mWin->table()->columnCount(), 9);
+    QCOMPARE(mWin->w.devFilterConffientList(), QList<int>{3});
+    QPushButton *light = mWin->cellButton(0, 5);
+    QCOMPARE(mWin->group("mLightBtnGroup")->buttons(), QList<QAbstractButton *>{light});
+    QCOMPARE(mWin->group("mLightBtnGroup")->button(0), static_cast<QAbstractButton *>(light));
+    mWin->w.changedBlinkLightState(0, false);
+    QVERIFY(showsPicture(light->icon(), "/img/lightDown.png"));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(mWin->group("mLightBtnGroup")->buttons(), QList<QAbstractButton *>{light});
+    QSignalSpy clicked(mWin->group("mManualBtnGroup"), SIGNAL(buttonClicked(int)));
+    mWin->cellButton(0, 8)->click();
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.at(0).at(0).toInt(), 0);
+}
+
+void TestMainWindow::timeOutWarningDoesNotStack()
+{
+    // The hook stands in for the modal box; time-outs that arrive while it is open
+    // call the slot again from inside it.
+    int nested = 0;
+    CMessageBoxDialog::setHook([&](const QString &title, const QString &text, const QString &icon, bool modal) {
+        mBoxes << Box{title, text, icon, modal};
+        if (nested++ == 0) {
+            mWin->w.alarmCommTimeOut();
+            mWin->w.alarmCommTimeOut();
+        }
+        return 0;
+    });
+    mWin->w.alarmCommTimeOut();
+    QCOMPARE(mBoxes.size(), 1);
+    QCOMPARE(mBoxes[0].title, QStringLiteral("警告"));
+    QCOMPARE(mBoxes[0].text, QStringLiteral("设备无响应，请检查设备连接或重新扫描设备"));
+    QCOMPARE(mBoxes[0].icon, appFile("/img/warning.png"));
+    QVERIFY(mBoxes[0].modal);
+
+    // Once it is closed, the next time-out warns again.
+    mWin->w.alarmCommTimeOut();
+    QCOMPARE(mBoxes.size(), 2);
+}
+
+void TestMainWindow::aboutBox()
+{
+    mWin->action(QStringLiteral("关于"))->trigger();
+    QCOMPARE(mBoxes.size(), 1);
+    QCOMPARE(mBoxes[0].title, QStringLiteral("关于"));
+    QVERIFY(mBoxes[0].text.isEmpty());
+    QCOMPARE(mBoxes[0].icon, appFile("/img/about1.png"));
+    QVERIFY(mBoxes[0].modal);
+}
+
+void TestMainWindow::workerSignalsReachTheWindow()
+{
+    // The workers' results arrive through the connections the window made; emitted
+    // here, they are delivered the same way as from the workers' threads.
+    CNetworkThread *network = mWin->w.networkThread();
+    CSerialThread *serial = mWin->w.serialThread();
+    QVERIFY(network && serial);
+    QVERIFY(network->thread() != QThread::currentThread());
+    QVERIFY(serial->thread() != network->thread());
+
+    QMetaObject::invokeMethod(network, "findNewDeviceSignal", Q_ARG(QString, NWK_LINE));
+    QTRY_COMPARE(mWin->table()->rowCount(), 1);
+    QMetaObject::invokeMethod(network, "blinkLightStateSignal", Q_ARG(int, 0), Q_ARG(bool, true));
+    QTRY_VERIFY(showsPicture(mWin->cellButton(0, 6)->icon(), "/img/lightUp.png"));
+    QMetaObject::invokeMethod(network, "returnLockSignal", Q_ARG(int, 0), Q_ARG(QString, "unlock;sucess"));
+    QTRY_COMPARE(mWin->w.devLockStateList(), QList<bool>{false});
+    QMetaObject::invokeMethod(network, "monitorInfoSignal", Q_ARG(QString, "49 4F"), Q_ARG(QColor, QColor("#0000ff")));
+    QTRY_COMPARE(mWin->monitorLines().size(), 1);
+    QMetaObject::invokeMethod(network, "udpReveTimeoutSignal");
+    QTRY_COMPARE(mBoxes.size(), 1);
+
+    mWin->w.clearDeviceList();
+    QMetaObject::invokeMethod(serial, "findNewDeviceSignal", Q_ARG(QString, SERIAL_LINE));
+    QTRY_COMPARE(mWin->table()->rowCount(), 1);
+    QCOMPARE(mWin->table()->columnCount(), 9);
+    QMetaObject::invokeMethod(serial, "blinkLightStateSignal", Q_ARG(int, 0), Q_ARG(bool, false));
+    QTRY_VERIFY(showsPicture(mWin->cellButton(0, 5)->icon(), "/img/lightDown.png"));
+    QMetaObject::invokeMethod(serial, "monitorInfoSignal", Q_ARG(QString, "01 03"), Q_ARG(QColor, QColor("#ff0000")));
+    QTRY_COMPARE(mWin->monitorLines().size(), 2);
+    QMetaObject::invokeMethod(serial, "serialReveTimeoutSignal");
+    QTRY_COMPARE(mBoxes.size(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
