@@ -5,11 +5,11 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QSerialPort>
 #include <QString>
 
 #include "subthread/serialthread/serialprotocol.h"
 
-class QSerialPort;
 class QTimer;
 
 // RS-485 worker: the private serial protocol (scan, blink, basic settings) and the
@@ -19,6 +19,11 @@ class CSerialThread : public QObject
 {
     Q_OBJECT
 public:
+    enum SCAN_MODE_LIST {
+        MULTI_BAUD_SCAN = 0,  // every address at each of the seven baud rates
+        SINGLE_BADU_SCAN = 1, // at the rate the port was opened with
+    };
+
     explicit CSerialThread(QObject *parent = nullptr);
     ~CSerialThread() override;
 
@@ -47,12 +52,43 @@ public slots:
     void startTestConnect(QString para);
     void sendModbusCmd(QByteArray cmd);
 
+private slots:
+    void serialPortError(QSerialPort::SerialPortError error);
+
 private:
+    static void setBaudRate(QSerialPort *port, const QString &text);
+    static void setParity(QSerialPort *port, const QString &text);
+    static void setStopBits(QSerialPort *port, const QString &text);
+    bool openPort();
+    bool reopenPort(const QString &baudText);
+    void sendPrivateFrame(const QByteArray &frame);
+    void serialDataProcess(QByteArray buf);
+
     QSerialPort *mSerialPort = nullptr;
     QByteArray mSerialRevBuf;
     QTimer *mSerialReveDelayTimer = nullptr;
     QTimer *mSerialReveTimeoutTimer = nullptr;
-    int mScanMode = 1;
+    int mScanMode = SINGLE_BADU_SCAN;
+
+    QString mCurSerialPortStr;
+    QString mCurSerialBuadStr;
+    QString mCurSerialParityStr;
+    QString mCurSerialStopbitStr;
+    QList<SerialDevice_t> mDeviceList;
+    int mScanMinID = 0;
+    int mScanMaxID = 0;
+    int mScanCountSum = 0;
+    int mScanCurrentCnt = 0;
+    int mBaudIndex = 0; // next pass of an all-rates scan
+
+    // Between a disconnect and the next connect the port stays shut, whatever asks.
+    bool mLinkEnabled = false;
+    // Counts the opens, so a close queued for a lost peer never hits a later open.
+    quint64 mPortOpenCount = 0;
+    bool mPortLostClosing = false;
+    // The settings of the last basic-settings write, taken over once the device confirms.
+    int mPendingWriteId = -1;
+    SerialDevice_t mPendingWrite;
 };
 
 #endif // SERIALTHREAD_H

@@ -481,6 +481,7 @@ void TestNetworkThread::unusableInputsAreIgnored_data()
                                          << QVariant(kMacA + ";1883;b;c;u;p;pub;" + QString(260, 's'));
     QTest::newRow("scan without port") << QByteArray("startDeviceScan") << QVariant("255.255.255.255");
     QTest::newRow("test connect, short MAC") << QByteArray("startTcpConnect") << QVariant("00:0A:1B");
+    QTest::newRow("test connect, unknown MAC") << QByteArray("startTcpConnect") << QVariant("11:22:33:44:55:66");
 }
 
 void TestNetworkThread::unusableInputsAreIgnored()

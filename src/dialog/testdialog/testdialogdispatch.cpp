@@ -1,0 +1,66 @@
+#include "dialog/testdialog/testdialogdispatch.h"
+
+#include "dialog/testdialog/testdialog_12NTC4ADI.h"
+#include "dialog/testdialog/testdialog_12NTC6ADI.h"
+#include "dialog/testdialog/testdialog_16ADI.h"
+#include "dialog/testdialog/testdialog_16DI.h"
+#include "dialog/testdialog/testdialog_16DI16DO.h"
+#include "dialog/testdialog/testdialog_16DI8DO.h"
+#include "dialog/testdialog/testdialog_16DO.h"
+#include "dialog/testdialog/testdialog_32ADI.h"
+#include "dialog/testdialog/testdialog_32DI.h"
+#include "dialog/testdialog/testdialog_32DO.h"
+#include "dialog/testdialog/testdialog_4ADI2AQ.h"
+#include "dialog/testdialog/testdialog_4AQ.h"
+#include "dialog/testdialog/testdialog_4NTC2AQ.h"
+
+namespace {
+
+template <class Dialog>
+constexpr TestDialogType_t bothTransports(const char *designation)
+{
+    return {designation, &ethernetTestDialog<Dialog>, &serialTestDialog<Dialog>};
+}
+
+const TestDialogType_t *findType(const QString &typeText, const char *suffix)
+{
+    for (const TestDialogType_t &type : testDialogTypes()) {
+        if (typeText == QLatin1String(type.designation) + QLatin1String(suffix))
+            return &type;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const QVector<TestDialogType_t> &testDialogTypes()
+{
+    static const QVector<TestDialogType_t> types = {
+        bothTransports<CTestDialog_16DI16DO>("16DI16DO"),
+        bothTransports<CTestDialog_16DI8DO>("16DI8DO"),
+        bothTransports<CTestDialog_16DI>("16DI"),
+        bothTransports<CTestDialog_16DO>("16DO"),
+        bothTransports<CTestDialog_32DI>("32DI"),
+        bothTransports<CTestDialog_32DO>("32DO"),
+        bothTransports<CTestDialog_12NTC6ADI>("12NTC6ADI"),
+        bothTransports<CTestDialog_12NTC4ADI>("12NTC4ADI"),
+        bothTransports<CTestDialog_16ADI>("16ADI"),
+        bothTransports<CTestDialog_32ADI>("32ADI"),
+        bothTransports<CTestDialog_4NTC2AQ>("4NTC2AQ"),
+        bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
+        bothTransports<CTestDialog_4AQ>("4AQ"),
+    };
+    return types;
+}
+
+QDialog *createEthernetTestDialog(const QString &typeText, const QString &devMac)
+{
+    const TestDialogType_t *type = findType(typeText, "_E");
+    return type && type->ethernet ? type->ethernet(devMac) : nullptr;
+}
+
+QDialog *createSerialTestDialog(const QString &typeText, int modbusID)
+{
+    const TestDialogType_t *type = findType(typeText, "_S");
+    return type && type->serial ? type->serial(modbusID) : nullptr;
+}

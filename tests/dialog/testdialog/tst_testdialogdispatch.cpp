@@ -1,0 +1,70 @@
+#include <QtTest>
+
+#include "common/common.h"
+#include "dialog/testdialog/testdialogbase.h"
+#include "dialog/testdialog/testdialogdispatch.h"
+
+// Which window class a device-type text opens under each reading of the row.
+class TestTestDialogDispatch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowByTypeText_data();
+    void windowByTypeText();
+    void typeTextsAreUnique();
+};
+
+void TestTestDialogDispatch::windowByTypeText_data()
+{
+    QTest::addColumn<QString>("typeText");
+    QTest::addColumn<bool>("ethernet");
+    QTest::addColumn<QString>("className"); // empty: no window
+    const char *designations[] = {"16DI16DO", "16DI8DO", "16DI",  "16DO",    "32DI",    "32DO", "12NTC6ADI",
+                                  "12NTC4ADI", "16ADI",  "32ADI", "4NTC2AQ", "4ADI2AQ", "4AQ"};
+    for (const char *designation : designations) {
+        const QString className = QString("CTestDialog_") + designation;
+        QTest::addRow("%s_E", designation) << QString(designation) + "_E" << true << className;
+        QTest::addRow("%s_S", designation) << QString(designation) + "_S" << false << className;
+        QTest::addRow("%s_S as ethernet", designation) << QString(designation) + "_S" << true << QString();
+        QTest::addRow("%s_E as serial", designation) << QString(designation) + "_E" << false << QString();
+    }
+    QTest::newRow("lower case") << "16di_E" << true << QString();
+    QTest::newRow("no suffix") << "16DI" << true << QString();
+    QTest::newRow("trailing blank") << "16DI_S " << false << QString();
+    QTest::newRow("unknown device") << "未知设备" << false << QString();
+    QTest::newRow("gateway over ethernet") << "TRELM_GW_E" << true << QString();
+}
+
+void TestTestDialogDispatch::windowByTypeText()
+{
+    QFETCH(QString, typeText);
+    QFETCH(bool, ethernet);
+    QFETCH(QString, className);
+    QScopedPointer<QDialog> dialog(ethernet ? createEthernetTestDialog(typeText, "00:1A:2B:3C:4D:5E")
+                                            : createSerialTestDialog(typeText, 12));
+    if (className.isEmpty()) {
+        QVERIFY(!dialog);
+        return;
+    }
+    QVERIFY(dialog);
+    QCOMPARE(QString(dialog->metaObject()->className()), className);
+    QVERIFY(!dialog->parent());
+    CTestDialogBase *window = qobject_cast<CTestDialogBase *>(dialog.data());
+    QVERIFY(window);
+    QCOMPARE(window->connectStatus(), int(ethernet ? UDP_CONNECTED : SERIAL_CONNECTED));
+    if (!ethernet)
+        QCOMPARE(window->poller()->unitId(), quint8(12));
+}
+
+void TestTestDialogDispatch::typeTextsAreUnique()
+{
+    QSet<QString> seen;
+    for (const TestDialogType_t &type : testDialogTypes()) {
+        QVERIFY(type.serial);
+        QVERIFY2(!seen.contains(type.designation), type.designation);
+        seen.insert(type.designation);
+    }
+}
+
+QTEST_MAIN(TestTestDialogDispatch)
+#include "tst_testdialogdispatch.moc"

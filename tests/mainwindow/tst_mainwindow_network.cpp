@@ -1,0 +1,160 @@
+#include <QtTest>
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCodec>
+#include <QTextEdit>
+
+#include <cstring>
+
+#include "common/common.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "mainwindow.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+#include "support/networkworkerprobe.h"
+#include "support/udpdevicesim.h"
+
+// The main window with its own network worker on the real port 6000, scanning
+// simulated modules on port 5000, inside a network namespace of the test's own.
+namespace {
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool showsPicture(const QIcon &icon, const char *relative)
+{
+    const QIcon expected(QCoreApplication::applicationDirPath() + QLatin1String(relative));
+    return !icon.isNull() && iconImage(icon) == iconImage(expected);
+}
+
+SimDevice device(const char *mac, quint8 type, quint16 version, const QString &name)
+{
+    SimDevice d;
+    std::memcpy(d.mac, mac, 6);
+    d.type = type;
+    d.version = version;
+    d.name = QTextCodec::codecForName("GB2312")->fromUnicode(name);
+    return d;
+}
+
+} // namespace
+
+class TestMainWindowNetwork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void scanBlinkAndMonitor();
+};
+
+void TestMainWindowNetwork::scanBlinkAndMonitor()
+{
+    int boxes = 0;
+    CMessageBoxDialog::setHook([&](const QString &, const QString &, const QString &, bool) {
+        ++boxes;
+        return 0;
+    });
+
+    UdpDeviceSim sim;
+    QVERIFY(sim.start());
+    SimDevice a = device("\x00\x0A\x1B\x2C\x3D\x4E", 102, 0x0843, QStringLiteral("一号站"));
+    a.watchdog = true;
+    SimDevice b = device("\x02\x00\x00\x00\x00\x07", 0, 0x1000, QStringLiteral("线;二"));
+    b.locked = true;
+    b.blinking = true;
+    b.ip[3] = 7;
+    sim.devices = {a, b};
+
+    CMainWindow window;
+    QTableWidget *table = window.findChild<QTableWidget *>();
+    QTextEdit *monitor = window.findChild<QTextEdit *>();
+    QButtonGroup *lights = window.findChild<QButtonGroup *>(QStringLiteral("mLightBtnGroup"));
+    {
+        NetworkWorkerProbe probe(window.networkThread());
+        QVERIFY(probe.bind());
+        window.showConnectState(UDP_CONNECTED, QStringLiteral("127.0.0.1"));
+        QVERIFY(probe.scan(2));
+    }
+
+    // Rows in the order of the announcements, with texts and icons from the replies.
+    QTRY_COMPARE(table->rowCount(), 2);
+    QCOMPARE(table->columnCount(), 13);
+    const auto texts = [table](int row) {
+        QStringList out;
+        for (int c = 0; c <= 5; ++c)
+            out << table->item(row, c)->text();
+        return out;
+    };
+    const auto button = [table](int row, int column) {
+        return table->cellWidget(row, column)->findChild<QPushButton *>();
+    };
+    const int rowA = texts(0).at(0) == UdpDeviceSim::macText(a) ? 0 : 1;
+    const int rowB = 1 - rowA;
+    QCOMPARE(texts(rowA), (QStringList{"00:0A:1B:2C:3D:4E", "127.0.0.1", "16DI_E", "1.2.3", "一号站", " 已启用 "}));
+    QCOMPARE(texts(rowB), (QStringList{"02:00:00:00:00:07", "127.0.0.7", "16DI8DO_E", "2.0.0", "线;二", " 未启用 "}));
+    QVERIFY(showsPicture(button(rowA, 6)->icon(), "/img/lightDown.png"));
+    QVERIFY(showsPicture(button(rowA, 7)->icon(), "/img/unlock.png"));
+    QVERIFY(showsPicture(button(rowB, 6)->icon(), "/img/lightUp.png"));
+    QVERIFY(showsPicture(button(rowB, 7)->icon(), "/img/lock.png"));
+    QCOMPARE(window.devLockStateList().value(rowB), true);
+    QCOMPARE(window.devLockStateList().value(rowA), false);
+
+    // The blink button toggles the module's LED; the icon follows the module's answer.
+    button(rowA, 6)->click();
+    QTRY_VERIFY(showsPicture(button(rowA, 6)->icon(), "/img/lightUp.png"));
+    QVERIFY(sim.devices[0].blinking);
+    QCOMPARE(lights->button(rowA), static_cast<QAbstractButton *>(button(rowA, 6)));
+    button(rowB, 6)->click();
+    QTRY_VERIFY(showsPicture(button(rowB, 6)->icon(), "/img/lightDown.png"));
+    QVERIFY(!sim.devices[1].blinking);
+    button(rowA, 6)->click();
+    QTRY_VERIFY(showsPicture(button(rowA, 6)->icon(), "/img/lightDown.png"));
+    QCOMPARE(boxes, 0);
+
+    // Every frame in the monitor pane: each request red, in the order the modules got
+    // them; each reply blue (two scan replies per scan request, one per blink).
+    const int scans = std::count_if(sim.requests.begin(), sim.requests.end(),
+                                    [](const QByteArray &r) { return quint8(r[3]) == 0; });
+    QCOMPARE(sim.requests.size(), scans + 3);
+    QStringList expectedRed;
+    for (const QByteArray &request : sim.requests)
+        expectedRed << byteArrayToHexString(request);
+    QStringList red, blue;
+    const QRegularExpression line(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}-> (.*)$"));
+    QTRY_COMPARE_WITH_TIMEOUT([&] {
+        red.clear();
+        blue.clear();
+        for (QTextBlock block = monitor->document()->begin(); block.isValid(); block = block.next()) {
+            const QRegularExpressionMatch m = line.match(block.text());
+            if (!m.hasMatch())
+                continue;
+            const QColor color = block.begin().fragment().charFormat().foreground().color();
+            (color == QColor(QStringLiteral("#ff0000")) ? red : blue) << m.captured(1);
+        }
+        return blue.size();
+    }(), 2 * scans + 3, 10000);
+    QCOMPARE(red, expectedRed);
+    const QString blinkOnA = byteArrayToHexString(UdpDeviceSim::frame(0x82, QByteArray("\x00\x0A\x1B\x2C\x3D\x4E\x01", 7)));
+    const QString blinkOffB = byteArrayToHexString(UdpDeviceSim::frame(0x82, QByteArray("\x02\x00\x00\x00\x00\x07\x00", 7)));
+    const QString blinkOffA = byteArrayToHexString(UdpDeviceSim::frame(0x82, QByteArray("\x00\x0A\x1B\x2C\x3D\x4E\x00", 7)));
+    // Replies by command byte (after "49 4F" and LEN): 80 scan, 82 blink.
+    const auto withCode = [&blue](const char *code) {
+        QStringList out;
+        for (const QString &reply : blue)
+            if (reply.mid(9, 2) == QLatin1String(code))
+                out << reply;
+        return out;
+    };
+    QCOMPARE(withCode("82"), (QStringList{blinkOnA, blinkOffB, blinkOffA}));
+    QCOMPARE(withCode("80").size(), 2 * scans);
+    finishWorkerThread(window.networkThread());
+    finishWorkerThread(window.serialThread());
+    CMessageBoxDialog::setHook({});
+}
+
+QTEST_MAIN(TestMainWindowNetwork)
+#include "tst_mainwindow_network.moc"
