@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -21,10 +22,12 @@
 #include "support/messageboxrecorder.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/serialdevicesim.h"
 #include "support/udpdevicesim.h"
 
-// The connection road from the main window's own slots, against simulated devices:
-// connect, scan, lock and unlock, disconnect. Runs in a network namespace of its own.
+// The connection road from the main window's own slots, against simulated devices on
+// UDP and on a pty line: connect, scan, lock and unlock, disconnect. Runs in a network
+// namespace of its own.
 namespace {
 
 const QString LOOPBACK_ITEM = QStringLiteral("[lo]127.0.0.1");
@@ -101,6 +104,10 @@ private slots:
     void emptyCodeSendsNothing();
     void ethernetDisconnect();
 
+    void serialRangeScan();
+    void serialScanStopsWithDialog();
+    void serialAllRatesScan();
+
 private:
     QTableWidget *table() { return mWin->findChild<QTableWidget *>(); }
     int rowOf(const SimDevice &device);
@@ -109,10 +116,19 @@ private:
     // empty), then closes the dialog.
     void scan(const QStringList &octets, int count);
     void lockRow(int row, const QString &code);
+    // Opens the simulator's pty from the connect dialog at that baud entry.
+    void serialConnect(const QString &baud);
+    void serialDisconnect();
+    // Starts a serial scan over first..last from the search dialog; waits for the
+    // dialog to close itself at the end of the scan unless stopAfter requests are
+    // given, after which it is closed with Esc.
+    void serialScan(const QString &first, const QString &last, int stopAfter = 0);
+    QList<int> scannedAddresses(QList<int> *rates = nullptr) const;
 
     std::unique_ptr<CMainWindow> mWin;
     std::unique_ptr<UdpDeviceSim> mSim;
     std::unique_ptr<MessageBoxRecorder> mBoxes;
+    std::unique_ptr<SerialDeviceSim> mSerialSim;
 };
 
 void TestConnectionDialogs::initTestCase()
@@ -127,6 +143,7 @@ void TestConnectionDialogs::initTestCase()
 
 void TestConnectionDialogs::cleanupTestCase()
 {
+    CConnectDialog::setExtraSerialPorts({});
     finishWorkerThread(mWin->networkThread());
     finishWorkerThread(mWin->serialThread());
     mWin.reset();
@@ -340,6 +357,143 @@ void TestConnectionDialogs::ethernetDisconnect()
     QUdpSocket probe;
     QTest::qWait(500);
     QVERIFY2(probe.bind(QHostAddress::AnyIPv4, 6000), qPrintable(probe.errorString()));
+}
+
+void TestConnectionDialogs::serialConnect(const QString &baud)
+{
+    const QString path = mSerialSim->path();
+    CConnectDialog::setExtraSerialPorts({path});
+    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [&](CConnectDialog *dialog) {
+        QCOMPARE(dialog->findChild<QTabWidget *>()->currentIndex(), 1);
+        QComboBox *ports = part<QComboBox>(dialog, "m_serialComCBox");
+        const int index = ports->findText(path + "     ");
+        QVERIFY(index >= 0);
+        ports->setCurrentIndex(index);
+        part<QComboBox>(dialog, "m_serialBaudCBox")->setCurrentText(baud);
+        QTest::mouseClick(part<QPushButton>(dialog, "m_serialConnectBtn"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+    }));
+    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mWin->connectStatus(), int(SERIAL_CONNECTED));
+    QCOMPARE(mWin->connectInfo(), path + ";" + baud + ";NONE;1bit");
+}
+
+void TestConnectionDialogs::serialDisconnect()
+{
+    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [this](CConnectDialog *dialog) {
+        QComboBox *ports = part<QComboBox>(dialog, "m_serialComCBox");
+        QCOMPARE(ports->count(), 1);
+        QCOMPARE(ports->currentText(), mSerialSim->path());
+        QVERIFY(!ports->isEnabled());
+        QTest::mouseClick(part<QPushButton>(dialog, "m_serialConnectBtn"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }));
+    QCOMPARE(mWin->connectStatus(), int(NONE_CONNECTED));
+}
+
+void TestConnectionDialogs::serialScan(const QString &first, const QString &last, int stopAfter)
+{
+    QVERIFY(whileOpen<CSearchDialog>([this] { mWin->showSearchDeviceDialog(); }, [&](CSearchDialog *dialog) {
+        QLineEdit *left = part<QLineEdit>(dialog, "m_serialIdLEdit1");
+        QLineEdit *right = part<QLineEdit>(dialog, "m_serialIdLEdit2");
+        left->clear();
+        QTest::keyClicks(left, first);
+        right->clear();
+        QTest::keyClicks(right, last);
+        QTest::mouseClick(part<QPushButton>(dialog, "m_serialSearchBtn"), Qt::LeftButton);
+        QCOMPARE(table()->rowCount(), 0);
+        QLabel *progress = part<QLabel>(dialog, "m_serialIdEditErrLable");
+        QTRY_VERIFY_WITH_TIMEOUT(progress->text().startsWith(QStringLiteral("扫描波特率：")), 10000);
+        if (stopAfter > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(mSerialSim->requestCount() >= stopAfter, 10000);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(!dialog->isVisible());
+            return;
+        }
+        // Ends by itself with the last report.
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 30000);
+        QCOMPARE(part<QProgressBar>(dialog, "m_serialSearchPBar")->value(), 100);
+    }));
+}
+
+QList<int> TestConnectionDialogs::scannedAddresses(QList<int> *rates) const
+{
+    QList<int> addresses;
+    for (const SimRequest &request : mSerialSim->requests()) {
+        // "IO", LEN, ID, CMD: a scan request has CMD 0 and no data.
+        if (request.frame.size() == 8 && request.frame.at(4) == 0) {
+            addresses << quint8(request.frame.at(3));
+            if (rates)
+                *rates << request.baudRate;
+        }
+    }
+    return addresses;
+}
+
+void TestConnectionDialogs::serialRangeScan()
+{
+    SimSerialDevice atRate;
+    atRate.address = 3;
+    atRate.type = DEV_8NTC_S;
+    atRate.baudCode = 2; // 9600
+    atRate.name = "node3";
+    SimSerialDevice otherRate = atRate;
+    otherRate.address = 2;
+    otherRate.baudCode = 4; // 38400
+    otherRate.name = "node2";
+    mSerialSim.reset(new SerialDeviceSim({atRate, otherRate}));
+    QVERIFY(mSerialSim->isValid());
+
+    serialConnect(QStringLiteral("9600"));
+    if (QTest::currentTestFailed())
+        return;
+    serialScan(QStringLiteral("1"), QStringLiteral("4"));
+    if (QTest::currentTestFailed())
+        return;
+    QList<int> rates;
+    QCOMPARE(scannedAddresses(&rates), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(rates, (QList<int>{9600, 9600, 9600, 9600}));
+    // Only the device at the opened rate answers.
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("node3"));
+}
+
+void TestConnectionDialogs::serialScanStopsWithDialog()
+{
+    const int before = mSerialSim->requestCount();
+    serialScan(QStringLiteral("1"), QStringLiteral("255"), before + 2);
+    if (QTest::currentTestFailed())
+        return;
+    const int sent = mSerialSim->requestCount();
+    QTest::qWait(1500);
+    QCOMPARE(mSerialSim->requestCount(), sent);
+    serialDisconnect();
+}
+
+void TestConnectionDialogs::serialAllRatesScan()
+{
+    serialConnect(QStringLiteral("自动扫描"));
+    if (QTest::currentTestFailed())
+        return;
+    const int before = scannedAddresses().size();
+    serialScan(QStringLiteral("2"), QStringLiteral("3"));
+    if (QTest::currentTestFailed())
+        return;
+    QList<int> rates;
+    const QList<int> addresses = scannedAddresses(&rates).mid(before);
+    rates = rates.mid(before);
+    QCOMPARE(addresses.size(), 14);
+    QList<int> expectedRates;
+    for (int rate : {2400, 4800, 9600, 19200, 38400, 57600, 115200})
+        expectedRates << rate << rate;
+    QCOMPARE(rates, expectedRates);
+    // Each device answers at its own rate: 9600 (address 3) comes before 38400 (address 2).
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(mBoxes->shown(), QStringList());
+    serialDisconnect();
 }
 
 QTEST_MAIN(TestConnectionDialogs)
