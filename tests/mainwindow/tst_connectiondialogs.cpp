@@ -175,17 +175,17 @@ int TestConnectionDialogs::scanRequests() const
 void TestConnectionDialogs::refusedWithoutConnection()
 {
     QCOMPARE(mWin->connectStatus(), int(NONE_CONNECTED));
-    const QString refusal = MessageBoxRecorder::line("提示", "设备未连接，请先选择连接方式！", "/img/warning.png");
+    const QStringList refusal = noticeBox("设备未连接，请先选择连接方式！", "/img/warning.png");
     mWin->insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:99;127.0.0.1;16DI_E;1.0.0;x;0;0;0;1"));
     QVERIFY(!whileOpen<CSearchDialog>([this] { mWin->showSearchDeviceDialog(); }, [](CSearchDialog *) {}));
     QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
-    QCOMPARE(mBoxes->shown(), (QStringList{refusal, refusal}));
+    QCOMPARE(mBoxes->shown(), (QList<QStringList>{refusal, refusal}));
 
     // Serial devices have no lock: nothing at all.
     mBoxes->boxes.clear();
     mWin->showConnectState(SERIAL_CONNECTED, QStringLiteral("COM3;9600;NONE;1bit"));
     QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
-    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
     mWin->showConnectState(NONE_CONNECTED, QString());
     mWin->clearDeviceList();
 }
@@ -203,7 +203,7 @@ void TestConnectionDialogs::ethernetConnect()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
     });
     QVERIFY(opened);
-    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
     QCOMPARE(mWin->connectStatus(), int(UDP_CONNECTED));
     QCOMPARE(mWin->connectInfo(), LOOPBACK_ITEM);
 
@@ -278,7 +278,7 @@ void TestConnectionDialogs::oneAddressScan()
         QCOMPARE(mSim->requests.size(), 0);
     }
     QCOMPARE(table()->rowCount(), rows);
-    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
 }
 
 void TestConnectionDialogs::lockRow(int row, const QString &code)
@@ -313,7 +313,7 @@ void TestConnectionDialogs::lockAndUnlock()
     // A wrong code: the device refuses, the table says so and keeps the lock.
     lockRow(lockedRow, QStringLiteral("0000"));
     QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(),
-                              QStringList{MessageBoxRecorder::line("提示", "设备解锁失败，请检查密码！", "/img/warning.png")},
+                              QList<QStringList>{noticeBox("设备解锁失败，请检查密码！", "/img/warning.png")},
                               10000);
     QVERIFY(locked.locked);
     QVERIFY(mWin->devLockStateList().at(lockedRow));
@@ -341,7 +341,7 @@ void TestConnectionDialogs::emptyCodeSendsNothing()
     QTest::qWait(500);
     QCOMPARE(mSim->requests.size(), 0);
     QVERIFY(!mSim->devices[0].locked);
-    QCOMPARE(mBoxes->shown(), QStringList{MessageBoxRecorder::line("警告", "请在4个密码框中各输入1位字母或数字！", "/img/warning.png")});
+    QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning("请在4个密码框中各输入1位字母或数字！")});
 }
 
 void TestConnectionDialogs::ethernetDisconnect()
@@ -373,7 +373,7 @@ void TestConnectionDialogs::serialConnect(const QString &baud)
         QTest::mouseClick(part<QPushButton>(dialog, "m_serialConnectBtn"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
     }));
-    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
     QCOMPARE(mWin->connectStatus(), int(SERIAL_CONNECTED));
     QCOMPARE(mWin->connectInfo(), path + ";" + baud + ";NONE;1bit");
 }
@@ -492,7 +492,7 @@ void TestConnectionDialogs::serialAllRatesScan()
     QCOMPARE(table()->rowCount(), 2);
     QCOMPARE(table()->item(0, 0)->text(), QStringLiteral("3"));
     QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("2"));
-    QCOMPARE(mBoxes->shown(), QStringList());
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
     serialDisconnect();
 }
 

@@ -3,13 +3,15 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <QString>
 
 #include "dialog/configdialog/messageboxdialog.h"
 
-// Records the message boxes a window raises, instead of running them, for as long as
-// it lives. One at a time.
+// Records every message box raised while it lives, in place of showing it (a modal box
+// would block the test in exec()). Icons are kept relative to the executable's folder.
 class MessageBoxRecorder
 {
 public:
@@ -17,13 +19,20 @@ public:
         QString title;
         QString text;
         QString icon;
-        bool modal;
+        bool modal = false;
     };
 
     MessageBoxRecorder()
     {
-        CMessageBoxDialog::setHook([this](const QString &title, const QString &text, const QString &icon, bool modal) {
-            boxes.append({title, text, icon, modal});
+        CMessageBoxDialog::setHook([this](const QString &title, const QString &text, const QString &icon,
+                                          bool modal) {
+            QString relative = icon;
+            const QString appDir = QCoreApplication::applicationDirPath();
+            if (relative.startsWith(appDir))
+                relative = relative.mid(appDir.size());
+            boxes << Box{title, text, relative, modal};
+            if (onBox)
+                onBox();
             return 0;
         });
     }
@@ -31,23 +40,39 @@ public:
     MessageBoxRecorder(const MessageBoxRecorder &) = delete;
     MessageBoxRecorder &operator=(const MessageBoxRecorder &) = delete;
 
-    // One line per box shown, for comparing in one go: title, text, the icon path below
-    // the program's folder and the modal flag.
-    static QString line(const QString &title, const QString &text, const QString &iconBelowAppDir, bool modal = true)
+    // Each box shown so far as title, text, icon and "modal" or "modeless", for
+    // comparing against warning(), notice() ...
+    QList<QStringList> shown() const
     {
-        return QStringList{title, text, iconBelowAppDir, modal ? "modal" : "modeless"}.join(QStringLiteral(" | "));
-    }
-    QStringList shown() const
-    {
-        QStringList lines;
-        const QString appDir = QCoreApplication::applicationDirPath();
+        QList<QStringList> result;
         for (const Box &box : boxes)
-            lines << line(box.title, box.text, box.icon.startsWith(appDir) ? box.icon.mid(appDir.size()) : box.icon,
-                          box.modal);
-        return lines;
+            result << QStringList{box.title, box.text, box.icon,
+                                  box.modal ? QStringLiteral("modal") : QStringLiteral("modeless")};
+        return result;
+    }
+
+    // Texts of the boxes shown so far.
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Box &box : boxes)
+            result << box.text;
+        return result;
     }
 
     QList<Box> boxes;
+    // Runs while a box is "open", for tests that change the page meanwhile.
+    std::function<void()> onBox;
 };
+
+// The boxes of the settings dialogs, as shown() lists them: modal, without parent.
+inline QStringList inputWarning(const QString &text)
+{
+    return {QStringLiteral("警告"), text, QStringLiteral("/img/warning.png"), QStringLiteral("modal")};
+}
+inline QStringList noticeBox(const QString &text, const QString &icon)
+{
+    return {QStringLiteral("提示"), text, icon, QStringLiteral("modal")};
+}
 
 #endif // MESSAGEBOXRECORDER_H

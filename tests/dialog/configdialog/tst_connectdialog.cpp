@@ -30,6 +30,12 @@ QComboBox *combo(QWidget &dialog, const char *name)
     return part<QComboBox>(dialog, QString::fromLatin1(name));
 }
 
+// The box of a port that does not open: modal, without parent.
+QStringList connectWarning(const QString &text)
+{
+    return {QStringLiteral("警  告"), text, QStringLiteral("/image/warning.png"), QStringLiteral("modal")};
+}
+
 QStringList serialCombos()
 {
     return {"m_serialComCBox", "m_serialBaudCBox", "m_serialCrcCBox", "m_serialStopCBox"};
@@ -244,13 +250,13 @@ void TestConnectDialog::ethernetOpen()
         QVERIFY(!tabs->isTabEnabled(SERIAL_TAB));
         QVERIFY(!adapters->isEnabled());
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(boxes.shown(), QStringList());
+        QCOMPARE(boxes.shown(), QList<QStringList>());
         return;
     }
     QCOMPARE(recorder.events, QStringList());
     QCOMPARE(button->text(), QStringLiteral("开启连接"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(boxes.shown(), QStringList{MessageBoxRecorder::line("警  告", "UDP端口打开失败，请检查网络配置！", "/image/warning.png")});
+    QCOMPARE(boxes.shown(), QList<QStringList>{connectWarning("UDP端口打开失败，请检查网络配置！")});
     // A second press starts again rather than disconnecting.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(recorder.events, QStringList{"start udp " + items.last().second + ":6000"});
@@ -311,13 +317,13 @@ void TestConnectDialog::serialOpen()
         for (const QString &name : serialCombos())
             QVERIFY2(!part<QComboBox>(dialog, name)->isEnabled(), qPrintable(name));
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(boxes.shown(), QStringList());
+        QCOMPARE(boxes.shown(), QList<QStringList>());
         return;
     }
     QCOMPARE(recorder.events, QStringList());
     QCOMPARE(button->text(), QStringLiteral("开启连接"));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(boxes.shown(), QStringList{MessageBoxRecorder::line("警  告", "串口打开失败，请检查串口配置！", "/image/warning.png")});
+    QCOMPARE(boxes.shown(), QList<QStringList>{connectWarning("串口打开失败，请检查串口配置！")});
     // Still not connected: the next press starts again, and a late success is the serial one.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(recorder.events, QStringList{"start serial " + info});

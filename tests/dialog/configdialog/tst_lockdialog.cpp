@@ -98,10 +98,10 @@ void TestLockDialog::send()
 
     if (lockInfo.isEmpty()) {
         QCOMPARE(sent.count(), 0);
-        QCOMPARE(recorder.shown(), QStringList{MessageBoxRecorder::line("警告", "请在4个密码框中各输入1位字母或数字！", "/img/warning.png")});
+        QCOMPARE(recorder.shown(), QList<QStringList>{inputWarning("请在4个密码框中各输入1位字母或数字！")});
         QVERIFY(dialog.isVisible()); // the user can complete the code
     } else {
-        QCOMPARE(recorder.shown(), QStringList());
+        QCOMPARE(recorder.shown(), QList<QStringList>());
         QCOMPARE(sent.count(), 1);
         QCOMPARE(sent.at(0).at(0).toString(), lockInfo);
         QVERIFY(!dialog.isVisible()); // closes without waiting for the answer

@@ -153,13 +153,13 @@ void TestSearchDialog::ethernetSearch()
 
     if (scanInfo.isEmpty()) {
         QCOMPARE(recorder.events, QStringList());
-        QCOMPARE(boxes.shown(), QStringList{MessageBoxRecorder::line("警告", "IP地址填写不正确，请重新填写！", "/img/warning.png")});
+        QCOMPARE(boxes.shown(), QList<QStringList>{inputWarning("IP地址填写不正确，请重新填写！")});
         QVERIFY(button->isEnabled());
         QCOMPARE(button->text(), QStringLiteral("开始搜索"));
         QVERIFY(part<QRadioButton>(dialog, "m_sSearchRBtn")->isEnabled());
         return;
     }
-    QCOMPARE(boxes.shown(), QStringList());
+    QCOMPARE(boxes.shown(), QList<QStringList>());
     // The table is emptied after the request is out; its rows come back queued.
     QCOMPARE(recorder.events, (QStringList{"udp " + scanInfo, "clear"}));
     QCOMPARE(button->text(), QStringLiteral("正在搜索"));
