@@ -24,9 +24,12 @@
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
+#include "dialog/configdialog/connectdialog.h"
+#include "dialog/configdialog/lockdialog.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/configdialog/modbusconfigdialog.h"
 #include "dialog/configdialog/mqttconfigdialog.h"
+#include "dialog/configdialog/searchdialog.h"
 #include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
@@ -486,15 +489,50 @@ void CMainWindow::manualBookButtonsClicked(int id)
 
 void CMainWindow::showConnectDialog()
 {
+    CConnectDialog *dialog = new CConnectDialog(mConnectStatus, mConnectInfo, nullptr);
+    connect(dialog, SIGNAL(connectStateChangedSignal(int, QString)), this, SLOT(showConnectState(int, QString)));
+    connect(dialog, SIGNAL(startUdpConnectSignal(QString)), mNetworkProcessThread, SLOT(startUdpConnect(QString)));
+    connect(dialog, SIGNAL(stopUdpConnectSignal()), mNetworkProcessThread, SLOT(stopUdpConnect()));
+    connect(mNetworkProcessThread, SIGNAL(udpConnectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
+    connect(dialog, SIGNAL(startSerialConnectSignal(QString)), mSerialProcessThread, SLOT(startSerialConnect(QString)));
+    connect(dialog, SIGNAL(stopSerialConnectSignal()), mSerialProcessThread, SLOT(stopSerialConnect()));
+    connect(mSerialProcessThread, SIGNAL(connectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 void CMainWindow::showSearchDeviceDialog()
 {
+    if (mConnectStatus == NONE_CONNECTED) {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        return;
+    }
+    CSearchDialog *dialog = new CSearchDialog(mConnectStatus, nullptr);
+    connect(dialog, SIGNAL(clearDevListSignal()), this, SLOT(clearDeviceList()));
+    connect(dialog, SIGNAL(startUdpDevScanSignal(QString)), mNetworkProcessThread, SLOT(startDeviceScan(QString)));
+    connect(dialog, SIGNAL(stopDevScanSignal()), mNetworkProcessThread, SLOT(stopDeviceScan()));
+    connect(mNetworkProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
+    connect(dialog, SIGNAL(startSerialDevScanSignal(QString)), mSerialProcessThread, SLOT(startDeviceScan(QString)));
+    connect(dialog, SIGNAL(stopDevScanSignal()), mSerialProcessThread, SLOT(stopDeviceScan()));
+    connect(mSerialProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
+    dialog->exec();
+    delete dialog;
 }
 
 void CMainWindow::securityButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    if (mConnectStatus == SERIAL_CONNECTED)
+        return; // serial devices have no lock
+    if (mConnectStatus != UDP_CONNECTED) {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        return;
+    }
+    if (!hasRow(id) || id >= mDevLockStateList.size())
+        return;
+    CLockDialog *dialog = new CLockDialog(cellText(id, 0), mDevLockStateList.at(id), nullptr);
+    connect(dialog, SIGNAL(nwkDevLockSignal(QString)), mNetworkProcessThread, SLOT(sendDevLockCmd(QString)));
+    dialog->exec();
+    delete dialog;
 }
 
 void CMainWindow::basicConfigButtonsClicked(int id)
