@@ -7,14 +7,18 @@
 
 #include "component/titlebar/titlebar.h"
 
-CTitleBar *setDialogFrame(QDialog *dialog, const QString &title, QWidget *body, int fixedWidth)
+CTitleBar *newDialogTitleBar(const QString &title)
 {
     CTitleBar *titleBar = new CTitleBar(title, QString());
     titleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE | CTitleBar::MIN_BTN_HIDE | CTitleBar::MAX_BTN_HIDE
                             | CTitleBar::ICON_HIDE | CTitleBar::FORBID_WIN_MAX);
     titleBar->setMinimumSize(10, 10);
     titleBar->setFixedHeight(30);
+    return titleBar;
+}
 
+void layOutDialogFrame(QDialog *dialog, CTitleBar *titleBar, QWidget *body)
+{
     body->setObjectName(QStringLiteral("Window"));
 
     QVBoxLayout *layout = new QVBoxLayout(dialog);
@@ -25,6 +29,12 @@ CTitleBar *setDialogFrame(QDialog *dialog, const QString &title, QWidget *body, 
 
     dialog->setWindowFlags(Qt::FramelessWindowHint);
     dialog->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+CTitleBar *setDialogFrame(QDialog *dialog, const QString &title, QWidget *body, int fixedWidth)
+{
+    CTitleBar *titleBar = newDialogTitleBar(title);
+    layOutDialogFrame(dialog, titleBar, body);
     dialog->setFixedWidth(fixedWidth);
     return titleBar;
 }

@@ -9,9 +9,15 @@ class QLayout;
 class QWidget;
 class CTitleBar;
 
-// The frame the connection and settings dialogs share: the common title bar (title and
-// close button only, 30 high) above the body, which the style sheet selects as "Window";
-// frameless, with a translucent background, fixedWidth wide. Returns the title bar.
+// The title bar of every dialog: title and close button only, 30 high.
+CTitleBar *newDialogTitleBar(const QString &title);
+
+// The frame every dialog shares: its title bar above the body, which the style sheet
+// selects as "Window"; frameless, with a translucent background.
+void layOutDialogFrame(QDialog *dialog, CTitleBar *titleBar, QWidget *body);
+
+// The frame of the connection dialogs: a new title bar over the body, fixedWidth wide.
+// Returns the title bar.
 CTitleBar *setDialogFrame(QDialog *dialog, const QString &title, QWidget *body, int fixedWidth);
 
 // A group box holding content centred in its row by stretches in the ratio 1:2:1.
