@@ -11,30 +11,21 @@
 
 #include "component/switchbutton/switchbutton.h"
 #include "component/titlebar/titlebar.h"
-#include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialog_4AW.h"
 #include "dialog/testdialog/testdialogdispatch.h"
+#include "support/messageboxrecorder.h"
 
 // The weighing module window, opened as a "4AW_S" row opens it and driven through the
 // slots the main window wires: connect status, received chunks and poll ticks in,
-// request frames out. Replies are built here byte by byte, with a CRC of the test's own.
+// request frames out. Replies are built here byte by byte.
 
 namespace {
 
-quint16 crc16(const QByteArray &bytes)
-{
-    quint16 crc = 0xFFFF;
-    for (char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
-}
-
+// The frames quoted whole below pin the CRC down independently.
 QByteArray withCrc(const QByteArray &bytes)
 {
-    const quint16 crc = crc16(bytes);
+    const quint16 crc = serialCalulatCrc(bytes);
     return bytes + char(crc & 0xFF) + char(crc >> 8);
 }
 
@@ -88,11 +79,6 @@ QByteArray holdingFrame(const QStringList &values, quint8 unit = 1)
 
 const QString kReadInputs = "01 04 00 00 00 28 F0 14";
 const QString kReadHolding = "01 03 00 10 00 2D 84 12";
-
-struct Box {
-    QString title, text, icon;
-};
-QList<Box> gBoxes;
 
 struct Harness {
     explicit Harness(int unit = 1)
@@ -178,7 +164,6 @@ class TestTestDialog4AW : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void face();
     void pollOrder_data();
@@ -200,19 +185,14 @@ private slots:
     void enteredValues_data();
     void enteredValues();
     void silentModuleEndsTest();
-};
 
-void TestTestDialog4AW::initTestCase()
-{
-    CMessageBoxDialog::setHook([](const QString &title, const QString &text, const QString &icon, bool) {
-        gBoxes.append({title, text, icon});
-        return 0;
-    });
-}
+private:
+    MessageBoxRecorder mBoxes;
+};
 
 void TestTestDialog4AW::init()
 {
-    gBoxes.clear();
+    mBoxes.boxes.clear();
 }
 
 void TestTestDialog4AW::face()
@@ -619,7 +599,7 @@ void TestTestDialog4AW::firstReplyAfterWriteDropped()
     h.tick();
     h.deliver(inputFrame({"0=L:3000"}));
     QCOMPARE(h.window->weightValueEdit(0)->text(), QString("3.000"));
-    QVERIFY(gBoxes.isEmpty());
+    QVERIFY(mBoxes.boxes.isEmpty());
 }
 
 // Until the module has reported its control word, no control-word action writes one
@@ -711,21 +691,19 @@ void TestTestDialog4AW::silentModuleEndsTest()
     h.deliver(hex("00"));
     h.invoke("reveTimeout");
     h.invoke("reveTimeout");
-    QVERIFY(gBoxes.isEmpty());
+    QVERIFY(mBoxes.boxes.isEmpty());
     QVERIFY(h.window->isVisible());
     h.invoke("reveTimeout");
-    QCOMPARE(gBoxes.size(), 1);
-    QCOMPARE(gBoxes.first().title, QString("警  告"));
-    QCOMPARE(gBoxes.first().text, QString("Modbus通信失败，请检查通信配置！"));
-    QCOMPARE(gBoxes.first().icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
+    QCOMPARE(mBoxes.shown(), QList<QStringList>{QStringList(
+                                 {"警  告", "Modbus通信失败，请检查通信配置！", "/image/warning.png", "modal"})});
     QVERIFY(!h.window->isVisible());
 
     // With the real timers: three requests, then the warning, then nothing more.
-    gBoxes.clear();
+    mBoxes.boxes.clear();
     Harness silent;
     QVERIFY(silent.showActive());
     silent.invoke("showConnectStatus", Q_ARG(QString, "success"));
-    QTRY_COMPARE_WITH_TIMEOUT(gBoxes.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes.boxes.size(), 1, 10000);
     QVERIFY(!silent.window->isVisible());
     QVERIFY(!silent.window->poller()->isPolling());
     const int sent = silent.sent.count();

@@ -8,10 +8,10 @@
 
 #include "common/common.h"
 #include "component/switchbutton/switchbutton.h"
-#include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialog_4AW.h"
 #include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/ptyline.h"
 
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kLongWait = 20000;
 constexpr int kUnit = 5;
-
-QStringList gBoxTexts;
 
 void setDouble(ModbusPeer &peer, bool holding, int reg, qint32 value)
 {
@@ -50,20 +48,12 @@ class TestTestDialog4AWPeer : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void testsAndCalibratesModule();
 };
 
-void TestTestDialog4AWPeer::initTestCase()
-{
-    CMessageBoxDialog::setHook([](const QString &, const QString &text, const QString &, bool) {
-        gBoxTexts << text;
-        return 0;
-    });
-}
-
 void TestTestDialog4AWPeer::testsAndCalibratesModule()
 {
+    MessageBoxRecorder boxes;
     SocatPtyPair pair;
     QVERIFY(pair.isValid());
     ModbusPeer peer;
@@ -168,12 +158,12 @@ void TestTestDialog4AWPeer::testsAndCalibratesModule()
     // Save.
     QTest::mouseClick(window->findChild<QPushButton *>("writeConfigBtn"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(61), CTestDialog_4AW::kSaveParaCode, kLongWait);
-    QVERIFY(gBoxTexts.isEmpty());
+    QVERIFY(boxes.boxes.isEmpty());
     QVERIFY(window->isVisible());
 
     // A silent module ends the test after the third missed reply.
     peer.setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(gBoxTexts, QStringList{"Modbus通信失败，请检查通信配置！"}, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Modbus通信失败，请检查通信配置！"}, kLongWait);
     QVERIFY(!window->isVisible());
     QVERIFY(!window->poller()->isPolling());
     peer.stop();
