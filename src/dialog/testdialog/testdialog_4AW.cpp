@@ -141,7 +141,7 @@ QWidget *CTestDialog_4AW::createChannelPage(int n)
             grid->addWidget(extra, row, 2);
         ++row;
     };
-    auto unit = [this] { return new QLabel(tr("(单位：g) ")); };
+    auto unit = [] { return new QLabel(tr("(单位：g) ")); };
     auto readOnlyField = [] {
         QLineEdit *field = new QLineEdit;
         field->setReadOnly(true);
