@@ -6,6 +6,7 @@ AnalogChannelMix_t channelMix_8ADI()
     mix.inputRegisters = 8;
     mix.currents = 8;
     mix.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.keepQueuedWrites = true;
     return mix;
 }
 

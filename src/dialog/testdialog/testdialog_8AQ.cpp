@@ -8,6 +8,7 @@ AnalogChannelMix_t channelMix()
     mix.outputs = 8;
     mix.outputButtonHeader = true;
     mix.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.keepQueuedWrites = true;
     return mix;
 }
 } // namespace

@@ -7,6 +7,7 @@ DigitalChannelMix_t channelMix()
     mix.inputs = 8;
     mix.outputs = 8;
     mix.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.keepQueuedWrites = true;
     return mix;
 }
 } // namespace

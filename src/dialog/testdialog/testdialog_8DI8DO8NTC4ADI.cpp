@@ -14,6 +14,7 @@ MixedChannelMix_t channelMix()
     mix.analog.currents = 4;
     mix.analog.currentFirst = 8;
     mix.analog.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.analog.keepQueuedWrites = true;
     return mix;
 }
 } // namespace

@@ -7,6 +7,7 @@ AnalogChannelMix_t channelMix_8NTC()
     mix.temperatures = 8;
     mix.temperatureStatusFirst = 9;
     mix.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.keepQueuedWrites = true;
     return mix;
 }
 

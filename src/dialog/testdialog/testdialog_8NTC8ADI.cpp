@@ -12,6 +12,7 @@ AnalogChannelMix_t channelMix()
     mix.currents = 8;
     mix.currentFirst = 8;
     mix.rtuReplyLength = RtuReplyLength::AtLeast;
+    mix.keepQueuedWrites = true;
     return mix;
 }
 } // namespace

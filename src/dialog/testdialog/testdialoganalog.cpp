@@ -31,6 +31,7 @@ ModbusPollSettings_t CAnalogTestDialog::pollSettings(const AnalogChannelMix_t &m
 {
     ModbusPollSettings_t settings;
     settings.rtuReplyLength = mix.rtuReplyLength;
+    settings.keepQueuedWrites = mix.keepQueuedWrites;
     return settings;
 }
 

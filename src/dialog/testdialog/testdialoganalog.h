@@ -29,6 +29,8 @@ struct AnalogChannelMix_t {
     // How an RTU reply's length is held against its byte count (the eight-channel
     // modules' windows take the data from the front of a frame at least that long).
     RtuReplyLength rtuReplyLength = RtuReplyLength::Exact;
+    // A register write keeps the writes still queued (ModbusPollSettings_t).
+    bool keepQueuedWrites = false;
 };
 
 // The analog input, temperature and analog output module windows: the raw/actual switch

@@ -121,6 +121,8 @@ private slots:
     void coilWrite();
     void registerWrite_data();
     void registerWrite();
+    void registerWriteKeepsWaitingWrites_data();
+    void registerWriteKeepsWaitingWrites();
     void readBackSkipsEditBeingTyped_data();
     void readBackSkipsEditBeingTyped();
     void silentDeviceEndsTest_data();
@@ -696,6 +698,54 @@ void TestEightChannelTestDialogs::registerWrite()
     QVERIFY2(write >= 0, qPrintable(h.sentHexes().join(" | ")));
     QCOMPARE(h.sentHexes().count(next.at(0)), 1);
     QCOMPARE(h.sentHexes().mid(write, next.size()), next);
+}
+
+void TestEightChannelTestDialogs::registerWriteKeepsWaitingWrites_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<QString>("first");  // "DOUTk" pressed or "AQk=value" entered first
+    QTest::addColumn<QString>("second"); // then "AQk=value" entered
+    QTest::addColumn<QStringList>("writes");
+    const QString h = "AB CD 00 00 00 06 01 ";
+    QTest::newRow("8DI8DO8ADI4AQ rtu switch, then output")
+        << "8DI8DO8ADI4AQ" << int(SERIAL_CONNECTED) << "DOUT3" << "AQ1=100"
+        << QStringList{"01 05 00 03 FF 00 7C 3A", hexText(rtuWithCrc(hexBytes("010600010064")))};
+    QTest::newRow("8DI8DO8NTC4AQ tcp switch, then output")
+        << "8DI8DO8NTC4AQ" << int(UDP_CONNECTED) << "DOUT3" << "AQ1=100"
+        << QStringList{h + "05 00 03 FF 00", h + "06 00 01 00 64"};
+    QTest::newRow("8AQ tcp two outputs") << "8AQ" << int(UDP_CONNECTED) << "AQ0=5" << "AQ1=6"
+                                         << QStringList{h + "06 00 00 00 05", h + "06 00 01 00 06"};
+}
+
+// A register write drops the reads waiting in the queue, not the writes: a switch
+// clicked or another output entered a moment before still goes out, first.
+void TestEightChannelTestDialogs::registerWriteKeepsWaitingWrites()
+{
+    QFETCH(QString, type);
+    QFETCH(int, connectStatus);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QStringList, writes);
+
+    Harness h(type, connectStatus);
+    h.showActive();
+    h.start();
+    const int before = h.sent.count();
+    // The send timer is stopped so both writes wait in the queue together.
+    windowOf(h)->poller()->stopPolling();
+    if (first.startsWith("DOUT"))
+        h.press(first);
+    else
+        h.enter(first.section('=', 0, 0), first.section('=', 1));
+    h.enter(second.section('=', 0, 0), second.section('=', 1));
+    const int queued = windowOf(h)->poller()->pendingFrames().size();
+    for (int i = 0; i < queued; ++i)
+        h.tick();
+    const QStringList sent = h.sentHexes().mid(before);
+    QCOMPARE(sent.mid(0, 2), writes);
+    QCOMPARE(sent.count(writes.at(0)), 1);
+    QCOMPARE(sent.count(writes.at(1)), 1);
 }
 
 void TestEightChannelTestDialogs::readBackSkipsEditBeingTyped_data()
