@@ -11,6 +11,7 @@
 #include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/testdialog/modbusframe.h"
+#include "dialog/testdialog/testdialogbase.h"
 #include "dialog/testdialog/testdialogdispatch.h"
 
 QByteArray hexBytes(const QString &text)
@@ -216,4 +217,22 @@ void TestDialogHarness::enter(const QString &labelText, const QString &typed)
     e->clear();
     QTest::keyClicks(e, typed);
     QTest::keyClick(e, Qt::Key_Return);
+}
+
+void TestDialogHarness::checkEndsAfterThreeMisses(const std::function<QStringList()> &boxes)
+{
+    auto *testWindow = qobject_cast<CTestDialogBase *>(window.get());
+    QVERIFY(testWindow);
+    window->show();
+    start();
+    QVERIFY(testWindow->poller()->isPolling());
+    for (int miss = 0; miss < 2; ++miss) {
+        invoke("reveTimeout");
+        QVERIFY(boxes().isEmpty());
+    }
+    invoke("reveTimeout");
+    QCOMPARE(boxes(), QStringList{"警  告|Modbus通信失败，请检查通信配置！|" + QCoreApplication::applicationDirPath()
+                                  + "/image/warning.png"});
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!testWindow->poller()->isPolling());
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -61,6 +62,10 @@ struct TestDialogHarness {
     void showActive();
     // Types into an output edit and ends the editing with Return.
     void enter(const QString &labelText, const QString &typed);
+    // Three reply time-outs in a row on a polling window: the first two pass quietly, the
+    // third stops polling, shows the warning and closes the window. boxes() lists the
+    // message boxes shown so far as "title|text|icon".
+    void checkEndsAfterThreeMisses(const std::function<QStringList()> &boxes);
 
     int connectStatus;
     std::unique_ptr<QDialog> window;

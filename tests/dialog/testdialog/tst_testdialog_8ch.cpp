@@ -786,17 +786,7 @@ void TestEightChannelTestDialogs::silentDeviceEndsTest()
 {
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
-    h.window->show();
-    h.start();
-    for (int miss = 0; miss < 2; ++miss) {
-        h.invoke("reveTimeout");
-        QVERIFY(gBoxes.isEmpty());
-    }
-    h.invoke("reveTimeout");
-    QCOMPARE(gBoxes, QStringList{"警  告|Modbus通信失败，请检查通信配置！|" + QCoreApplication::applicationDirPath()
-                                 + "/image/warning.png"});
-    QTRY_VERIFY(!h.window->isVisible());
-    QVERIFY(!windowOf(h)->poller()->isPolling());
+    h.checkEndsAfterThreeMisses([] { return gBoxes; });
 }
 
 QTEST_MAIN(TestEightChannelTestDialogs)

@@ -553,18 +553,12 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
 {
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
-    h.window->show();
-    h.start();
-    for (int miss = 0; miss < 2; ++miss) {
-        h.invoke("reveTimeout");
-        QVERIFY(gBoxes.isEmpty());
-    }
-    h.invoke("reveTimeout");
-    QCOMPARE(gBoxes.size(), 1);
-    QCOMPARE(gBoxes.at(0).title, QString("警  告"));
-    QCOMPARE(gBoxes.at(0).text, QString("Modbus通信失败，请检查通信配置！"));
-    QCOMPARE(gBoxes.at(0).icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
-    QTRY_VERIFY(!h.window->isVisible());
+    h.checkEndsAfterThreeMisses([] {
+        QStringList shown;
+        for (const Box &box : gBoxes)
+            shown << box.title + "|" + box.text + "|" + box.icon;
+        return shown;
+    });
 }
 
 QTEST_MAIN(TestAnalogTestDialogs)
