@@ -22,7 +22,10 @@
 
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/basicconfigdialog.h"
 #include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/configdialog/modbusconfigdialog.h"
+#include "dialog/configdialog/mqttconfigdialog.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -494,17 +497,69 @@ void CMainWindow::securityButtonsClicked(int id)
 
 void CMainWindow::basicConfigButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    if (mConnectStatus != UDP_CONNECTED && mConnectStatus != SERIAL_CONNECTED) {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        return;
+    }
+    if (!hasRow(id))
+        return;
+    CBasicConfigDialog *dialog;
+    if (mConnectStatus == UDP_CONNECTED) {
+        dialog = new CBasicConfigDialog(cellText(id, 0), nullptr);
+        connectSettingsDialog(dialog, SIGNAL(nwkReadDevBasicInfoSignal(QString)), SLOT(sendReadDevBasicCmd(QString)),
+                              SIGNAL(nwkWriteDevBasicInfoSignal(QString)), SLOT(sendWriteDevBasicCmd(QString)));
+    } else {
+        // Line parameters, filter level, name and type of the row.
+        const QString para = QStringLiteral("%1,%2,%3,%4").arg(cellText(id, 1)).arg(mDevFilterConffientList.value(id))
+                                 .arg(cellText(id, 4), cellText(id, 2));
+        dialog = new CBasicConfigDialog(cellText(id, 0).toInt(), para, nullptr);
+        connect(dialog, SIGNAL(serialWriteDevBasicInfoSignal(QString)), mSerialProcessThread,
+                SLOT(sendWriteDevBasicCmd(QString)));
+        connect(mSerialProcessThread, SIGNAL(serialWriteParaResultSignal(int, QString)), dialog,
+                SLOT(serialShowWriteParaResult(int, QString)));
+    }
+    connect(dialog, SIGNAL(updateDevBasicInfoSignal(int, QString)), this, SLOT(updateTableDebBasicInfo(int, QString)));
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 void CMainWindow::modbusConfigButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    if (mConnectStatus == NONE_CONNECTED)
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+        return;
+    CModbusConfigDialog *dialog = new CModbusConfigDialog(cellText(id, 0), nullptr);
+    connectSettingsDialog(dialog, SIGNAL(nwkReadDevModbusInfoSignal(QString)), SLOT(sendReadDevModbusCmd(QString)),
+                          SIGNAL(nwkWriteDevModbusInfoSignal(QString)), SLOT(sendWriteDevModbusCmd(QString)));
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 void CMainWindow::mqttConfigButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    if (mConnectStatus == NONE_CONNECTED)
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+        return;
+    CMqttConfigDialog *dialog = new CMqttConfigDialog(cellText(id, 0), nullptr);
+    connectSettingsDialog(dialog, SIGNAL(nwkReadDevMqttInfoSignal(QString)), SLOT(sendReadDevMqttCmd(QString)),
+                          SIGNAL(nwkWriteDevMqttInfoSignal(QString)), SLOT(sendWriteDevMqttCmd(QString)));
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+// The network worker's two result signals serve whichever settings dialog is open; each
+// such dialog is connected to them for its lifetime.
+void CMainWindow::connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
+                                        const char *writeSignal, const char *writeSlot)
+{
+    connect(dialog, readSignal, mNetworkProcessThread, readSlot);
+    connect(mNetworkProcessThread, SIGNAL(nwkReadParaResultSignal(QString)), dialog,
+            SLOT(nwkShowReadParaResult(QString)));
+    connect(dialog, writeSignal, mNetworkProcessThread, writeSlot);
+    connect(mNetworkProcessThread, SIGNAL(nwkWriteParaResultSignal(int, QString)), dialog,
+            SLOT(nwkShowWriteParaResult(int, QString)));
 }
 
 void CMainWindow::testButtonsClicked(int id)

@@ -8,6 +8,7 @@
 
 class QAction;
 class QButtonGroup;
+class QDialog;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
@@ -77,6 +78,8 @@ private:
     void createStatusBar();
     void initButtonGroup();
     void createWorkers();
+    void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
+                               const char *writeSignal, const char *writeSlot);
 
     // Column count and headers of an emptied table take the layout of its first row.
     void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);

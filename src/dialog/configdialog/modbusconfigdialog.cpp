@@ -1,0 +1,104 @@
+#include "modbusconfigdialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBox>
+
+#include "common/common.h"
+#include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/settingsfields.h"
+
+namespace {
+const int MODBUS_READ_FIELD_COUNT = 5;
+}
+
+CModbusConfigDialog::CModbusConfigDialog(QString devMac, QWidget *parent)
+    : QDialog(parent)
+{
+    m_widgetTitle = createSettingsTitleBar(devMac);
+    m_nwkConfigTBox = nwkToolBoxInitWidget();
+    const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true);
+    m_readConfigBtn = buttons.read;
+    m_writeConfigBtn = buttons.write;
+    setFixedWidth(384);
+
+    mConnectStatus = UDP_CONNECTED;
+    mDevMac = devMac;
+}
+
+QToolBox *CModbusConfigDialog::nwkToolBoxInitWidget()
+{
+    QWidget *page = new QWidget;
+    QGridLayout *grid = new QGridLayout(page);
+
+    m_modbusTcpIdLEdit = createPatternEdit("modbusTcpIdLEdit", MODBUS_ID_PATTERN);
+    m_modbusTcpModeCcbox = new QComboBox;
+    m_modbusTcpModeCcbox->setObjectName(QStringLiteral("modbusTcpModeCcbox"));
+    m_modbusTcpModeCcbox->addItems({QStringLiteral("客户端模式"), QStringLiteral("服务器模式")});
+    m_modbusLocalPortLEdit = createPatternEdit("modbusLocalPortLEdit", PORT_PATTERN);
+    m_modbusRemoteIpAddrLEdit = createFrameTextEdit("modbusRemoteIpAddrLEdit");
+    m_modbusRemotePortLEdit = createPatternEdit("modbusRemotePortLEdit", PORT_PATTERN);
+
+    addSettingsRow(grid, 0, QStringLiteral("ModbusID："), m_modbusTcpIdLEdit);
+    addSettingsRow(grid, 1, QStringLiteral("工作模式："), m_modbusTcpModeCcbox);
+    addSettingsRow(grid, 2, QStringLiteral("本地端口号："), m_modbusLocalPortLEdit);
+    addSettingsRow(grid, 3, QStringLiteral("远端地址："), m_modbusRemoteIpAddrLEdit);
+    addSettingsRow(grid, 4, QStringLiteral("远端端口号："), m_modbusRemotePortLEdit);
+
+    QToolBox *toolBox = createSettingsToolBox(page, QStringLiteral("ModbusTCP参数设置"));
+    toolBox->setObjectName(QStringLiteral("nwkConfigTBox"));
+    return toolBox;
+}
+
+void CModbusConfigDialog::readConfigParameter()
+{
+    emit nwkReadDevModbusInfoSignal(mDevMac);
+}
+
+void CModbusConfigDialog::nwkShowReadParaResult(QString modbusInfo)
+{
+    const QStringList fields = readResultFields(modbusInfo, MODBUS_READ_FIELD_COUNT);
+    if (fields.isEmpty())
+        return;
+    m_modbusTcpIdLEdit->setText(fields[0]);
+    m_modbusTcpModeCcbox->setCurrentIndex(fields[1] == QLatin1String("0") ? 0 : 1);
+    m_modbusRemotePortLEdit->setText(fields[2]);
+    m_modbusLocalPortLEdit->setText(fields[3]);
+    m_modbusRemoteIpAddrLEdit->setText(fields[4]);
+}
+
+void CModbusConfigDialog::writeConfigParameter()
+{
+    if (m_modbusTcpIdLEdit->text().isEmpty()) {
+        showSettingsWarning(QStringLiteral("Modbus ID不能为空，请重新填写！"));
+        return;
+    }
+    if (m_modbusLocalPortLEdit->text().isEmpty()) {
+        showSettingsWarning(QStringLiteral("本地端口号不能为空，请重新填写！"));
+        return;
+    }
+    if (m_modbusRemotePortLEdit->text().isEmpty()) {
+        showSettingsWarning(QStringLiteral("远端端口号不能为空，请重新填写！"));
+        return;
+    }
+    if (!checkFrameText(m_modbusRemoteIpAddrLEdit, QStringLiteral("远端地址")))
+        return;
+
+    const QStringList fields = {
+        mDevMac,
+        m_modbusTcpIdLEdit->text(),
+        QString::number(m_modbusTcpModeCcbox->currentIndex()),
+        m_modbusRemotePortLEdit->text(),
+        m_modbusLocalPortLEdit->text(),
+        m_modbusRemoteIpAddrLEdit->text(),
+    };
+    emit nwkWriteDevModbusInfoSignal(fields.join(QLatin1Char(';')) + QLatin1Char(';'));
+}
+
+void CModbusConfigDialog::nwkShowWriteParaResult(int index, QString result)
+{
+    Q_UNUSED(index);
+    showWriteResult(result, QString::fromUtf8(NWK_WRITE_FAILED_TEXT));
+}

@@ -1,0 +1,194 @@
+#include "settingsfields.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegExp>
+#include <QRegExpValidator>
+#include <QToolBox>
+#include <QVBoxLayout>
+
+#include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/messageboxdialog.h"
+
+const char *const IPV4_ADDRESS_PATTERN =
+    "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}"
+    "(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b";
+
+const char *const MODBUS_ID_PATTERN = "[1-9]|[1-9][0-9]|1[0-9][0-9]|2[0-4][0-9]|25[0-5]";
+
+const char *const PORT_PATTERN =
+    "^(0|[1-5]\\d{4}|6[0-4]\\d{3}|65[0-4]\\d{2}|655[0-2]\\d|6553[0-5]|[1-9]\\d{1,3})$";
+
+const char *const NWK_WRITE_FAILED_TEXT = "设备参数配置失败，请先解锁设备！！";
+
+bool isCompleteAddress(const QString &text)
+{
+    QRegExp address(QString::fromLatin1(IPV4_ADDRESS_PATTERN));
+    return address.exactMatch(text);
+}
+
+bool isFrameText(const QString &text)
+{
+    if (text.size() > FRAME_TEXT_MAX_LENGTH)
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(';') || c.unicode() == 0 || c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+QStringList readResultFields(const QString &result, int fieldCount)
+{
+    QStringList fields = result.split(QLatin1Char(';'));
+    // "a;b;" splits into "a", "b" and the empty rest after the last separator.
+    if (fields.size() != fieldCount + 1 || !fields.last().isEmpty())
+        return QStringList();
+    fields.removeLast();
+    return fields;
+}
+
+CFrameTextValidator::CFrameTextValidator(QObject *parent)
+    : QValidator(parent)
+{
+}
+
+QValidator::State CFrameTextValidator::validate(QString &input, int &pos) const
+{
+    Q_UNUSED(pos);
+    return isFrameText(input) ? Acceptable : Invalid;
+}
+
+QLineEdit *createPatternEdit(const char *objectName, const char *pattern)
+{
+    QLineEdit *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setValidator(new QRegExpValidator(QRegExp(QString::fromLatin1(pattern), Qt::CaseSensitive), edit));
+    return edit;
+}
+
+QLineEdit *createFrameTextEdit(const char *objectName)
+{
+    QLineEdit *edit = new QLineEdit;
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setValidator(new CFrameTextValidator(edit));
+    return edit;
+}
+
+bool checkFrameText(QLineEdit *edit, const QString &fieldName)
+{
+    // A read result may have filled the edit past its validator.
+    if (isFrameText(edit->text()))
+        return true;
+    showSettingsWarning(QStringLiteral("%1不能含有“;”或中文等字符，且不能超过%2个字符，请重新填写！")
+                            .arg(fieldName)
+                            .arg(FRAME_TEXT_MAX_LENGTH));
+    return false;
+}
+
+void addSettingsRow(QGridLayout *grid, int row, const QString &label, QWidget *field)
+{
+    grid->addWidget(new QLabel(label), row, 0);
+    grid->addWidget(field, row, 1);
+}
+
+QString appDirFile(const char *relativePath)
+{
+    return QCoreApplication::applicationDirPath() + QString::fromUtf8(relativePath);
+}
+
+void showSettingsWarning(const QString &text)
+{
+    CMessageBoxDialog::showMessageBox(QStringLiteral("警告"), text, appDirFile("/img/warning.png"),
+                                      true, nullptr);
+}
+
+bool showWriteResult(const QString &result, const QString &failText)
+{
+    if (result == QLatin1String("success")) {
+        CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), QStringLiteral("设备参数配置成功"),
+                                          appDirFile("/img/checkmark.png"), true, nullptr);
+        return true;
+    }
+    CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), failText, appDirFile("/img/warning.png"),
+                                      true, nullptr);
+    return false;
+}
+
+CTitleBar *createSettingsTitleBar(const QString &title)
+{
+    CTitleBar *titleBar = new CTitleBar(title, QString());
+    titleBar->setShowPolicy(55);
+    titleBar->setMinimumSize(10, 10);
+    titleBar->setFixedHeight(30);
+    return titleBar;
+}
+
+QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle)
+{
+    page->setObjectName(QStringLiteral("toolBoxWidget"));
+    QToolBox *toolBox = new QToolBox;
+    toolBox->addItem(page, QIcon(appDirFile("/img/toolbox_right_arrow.png")), itemTitle);
+    return toolBox;
+}
+
+namespace {
+QPushButton *createSettingsButton(const QString &text, const char *objectName, QDialog *dialog,
+                                  const char *slot)
+{
+    QPushButton *button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(objectName));
+    QObject::connect(button, SIGNAL(clicked()), dialog, slot);
+    return button;
+}
+} // namespace
+
+SettingsButtons layOutSettingsDialog(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead)
+{
+    const SettingsButtons buttons = {
+        createSettingsButton(QStringLiteral("读取参数"), "readConfigBtn", dialog, SLOT(readConfigParameter())),
+        createSettingsButton(QStringLiteral("写入参数"), "writeConfigBtn", dialog, SLOT(writeConfigParameter())),
+    };
+
+    QGroupBox *group = new QGroupBox;
+    QVBoxLayout *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(toolBox);
+
+    QHBoxLayout *buttonLayout = new QHBoxLayout;
+    buttonLayout->addStretch();
+    if (canRead) {
+        buttonLayout->addWidget(buttons.read);
+        buttonLayout->addWidget(buttons.write);
+        buttonLayout->setSpacing(20);
+    } else {
+        buttons.read->setParent(dialog);
+        buttons.read->hide();
+        buttons.write->setFixedWidth(120);
+        buttonLayout->addWidget(buttons.write);
+    }
+    buttonLayout->addStretch();
+
+    QWidget *body = new QWidget;
+    body->setObjectName(QStringLiteral("Window"));
+    QVBoxLayout *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->addWidget(group);
+    bodyLayout->addStretch();
+    bodyLayout->addLayout(buttonLayout);
+
+    QVBoxLayout *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(titleBar);
+    layout->addWidget(body);
+
+    dialog->setWindowFlags(Qt::FramelessWindowHint);
+    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    return buttons;
+}

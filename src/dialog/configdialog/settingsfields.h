@@ -1,0 +1,98 @@
+#ifndef SETTINGSFIELDS_H
+#define SETTINGSFIELDS_H
+
+#include <QString>
+#include <QStringList>
+#include <QValidator>
+
+class QDialog;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QToolBox;
+class QWidget;
+class CTitleBar;
+
+// Pieces shared by the basic, Modbus TCP and MQTT settings dialogs.
+
+// Four dot-separated decimal numbers, each of one to three digits and at most 255.
+extern const char *const IPV4_ADDRESS_PATTERN;
+
+// A Modbus address or unit id, 1 to 255 without a leading zero.
+extern const char *const MODBUS_ID_PATTERN;
+
+// A port: 0 or 10 to 65535; a single digit 1 to 9 stays as unfinished input.
+extern const char *const PORT_PATTERN;
+
+// Longest text a device keeps in one text field: the frame carries it as Latin-1 bytes
+// ended by a NUL in a 128-byte field.
+const int FRAME_TEXT_MAX_LENGTH = 127;
+
+// True when the text is a whole address of IPV4_ADDRESS_PATTERN ("192.168.1." is not).
+bool isCompleteAddress(const QString &text);
+
+// True when the text can travel in a settings record and in a device frame as it is:
+// no ";" (the record's separator, which has no escape), only characters that are one
+// Latin-1 byte other than NUL, and at most FRAME_TEXT_MAX_LENGTH of them.
+bool isFrameText(const QString &text);
+
+// The fields of a read result that holds exactly fieldCount fields, each followed by
+// ";"; an empty list for any other text (for instance the result of another dialog's
+// read, which shares the worker's signal).
+QStringList readResultFields(const QString &result, int fieldCount);
+
+// Refuses any text that isFrameText does not accept, typed or pasted, so a text field
+// can never hold what the device would not receive unchanged.
+class CFrameTextValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    explicit CFrameTextValidator(QObject *parent = nullptr);
+    State validate(QString &input, int &pos) const override;
+};
+
+// A line edit with that object name and a case-sensitive whole-text pattern validator.
+QLineEdit *createPatternEdit(const char *objectName, const char *pattern);
+
+// A line edit with that object name for free text that a device frame carries.
+QLineEdit *createFrameTextEdit(const char *objectName);
+
+// True when the edit's text passes isFrameText; else warns that fieldName must not hold
+// such text.
+bool checkFrameText(QLineEdit *edit, const QString &fieldName);
+
+// Puts a label text in column 0 and the field in column 1 of the grid's row.
+void addSettingsRow(QGridLayout *grid, int row, const QString &label, QWidget *field);
+
+// The executable's folder followed by the relative path ("/img/warning.png").
+QString appDirFile(const char *relativePath);
+
+// A modal input warning of the settings dialogs: title "警告", the warning icon.
+void showSettingsWarning(const QString &text);
+
+// Tells the user how a write ended: the check mark for "success", else failText with
+// the warning icon (both titled "提示"). Returns true for "success".
+bool showWriteResult(const QString &result, const QString &failText);
+
+// The text shown when the device refused a write over Ethernet.
+extern const char *const NWK_WRITE_FAILED_TEXT;
+
+// A title bar as every settings dialog has it: show policy 55, height 30.
+CTitleBar *createSettingsTitleBar(const QString &title);
+
+// The tool box holding the dialog's one page (object name "toolBoxWidget") under the
+// given item title and the arrow icon.
+QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle);
+
+// Lays a settings dialog out: the title bar over a body "Window" that holds the tool box
+// in an untitled group box, a stretch and the button row; frameless and translucent.
+// Makes the buttons "读取参数" and "写入参数", whose clicked() run the dialog's slots
+// readConfigParameter() and writeConfigParameter(). With canRead the row is both
+// buttons 20 apart between stretches; without, the write button alone, 120 wide.
+struct SettingsButtons {
+    QPushButton *read;
+    QPushButton *write;
+};
+SettingsButtons layOutSettingsDialog(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead);
+
+#endif // SETTINGSFIELDS_H

@@ -1,0 +1,188 @@
+#include <QtTest>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextCodec>
+
+#include <functional>
+
+#include "common/common.h"
+#include "dialog/configdialog/basicconfigdialog.h"
+#include "mainwindow.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+#include "support/messageboxrecorder.h"
+#include "support/modaldialog.h"
+#include "support/serialdevicesim.h"
+
+// The basic settings dialog of a serial row, opened from the main window, against a
+// simulated module on a pty line.
+namespace {
+const int LONG_WAIT = 20000;
+
+QByteArray gb2312(const QString &text)
+{
+    return QTextCodec::codecForName("GB2312")->fromUnicode(text);
+}
+
+// The name field as the module keeps it: the bytes, then zeros to 22.
+QByteArray nameField(const QString &text)
+{
+    return gb2312(text).leftJustified(22, '\0');
+}
+
+// A weighing module at address 4, 9600 baud, no parity, one stop bit, level 3.
+SimSerialDevice weighingModule()
+{
+    SimSerialDevice d;
+    d.address = 4;
+    d.type = DEV_4AW_S;
+    d.version = 0x0105;
+    d.baudCode = 2;
+    d.parityCode = 2;
+    d.stopCode = 0;
+    d.filter = 3;
+    d.name = gb2312(QStringLiteral("称重"));
+    return d;
+}
+
+QLineEdit *edit(QWidget *d, const char *name) { return d->findChild<QLineEdit *>(QLatin1String(name)); }
+QComboBox *combo(QWidget *d, const char *name) { return d->findChild<QComboBox *>(QLatin1String(name)); }
+
+QStringList comboTexts(QWidget *d)
+{
+    return {combo(d, "baudCcbox")->currentText(), combo(d, "parityCcbox")->currentText(),
+            combo(d, "stopbitCcbox")->currentText(), combo(d, "filterCoefficient")->currentText()};
+}
+} // namespace
+
+class TestSettingsSerial : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writeAndReopen();
+    void writeRefused();
+
+private:
+    bool runDialog(int row, const std::function<void(CBasicConfigDialog *)> &script)
+    {
+        return runModalDialog(mWindow->findChild<QButtonGroup *>(QStringLiteral("mBasicConfigBtnGroup"))->button(row),
+                              script);
+    }
+    QString cell(int row, int column) const { return mTable->item(row, column)->text(); }
+
+    SerialDeviceSim *mSim = nullptr;
+    CMainWindow *mWindow = nullptr;
+    QTableWidget *mTable = nullptr;
+    MessageBoxRecorder *mBoxes = nullptr;
+};
+
+void TestSettingsSerial::init()
+{
+    mBoxes = new MessageBoxRecorder;
+    SimSerialDevice refusing = weighingModule();
+    refusing.refuseWrite = QByteArray(QTest::currentTestFunction()) == "writeRefused";
+    mSim = new SerialDeviceSim({refusing});
+    QVERIFY(mSim->isValid());
+    mWindow = new CMainWindow;
+    mTable = mWindow->findChild<QTableWidget *>();
+
+    bool opened = false;
+    connect(mWindow->serialThread(), &CSerialThread::connectStatusSignal, this, [&](bool ok) { opened = ok; });
+    QVERIFY(QMetaObject::invokeMethod(mWindow->serialThread(), "startSerialConnect", Qt::QueuedConnection,
+                                      Q_ARG(QString, mSim->path() + QStringLiteral(";9600;NONE;1bit"))));
+    QTRY_VERIFY_WITH_TIMEOUT(opened, LONG_WAIT);
+    mWindow->showConnectState(SERIAL_CONNECTED, mSim->path());
+    QVERIFY(QMetaObject::invokeMethod(mWindow->serialThread(), "startDeviceScan", Qt::QueuedConnection,
+                                      Q_ARG(QString, QStringLiteral("4;4"))));
+    QTRY_COMPARE_WITH_TIMEOUT(mTable->rowCount(), 1, LONG_WAIT);
+    QCOMPARE(cell(0, 1), QStringLiteral("9600,N,8,1"));
+    QTest::qWait(700); // the scan ends at its next tick
+}
+
+void TestSettingsSerial::cleanup()
+{
+    finishWorkerThread(mWindow->networkThread());
+    finishWorkerThread(mWindow->serialThread());
+    delete mWindow;
+    delete mSim;
+    delete mBoxes;
+}
+
+void TestSettingsSerial::writeAndReopen()
+{
+    bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        // Preset from the row.
+        QCOMPARE(edit(d, "modbusRtuIdLEdit")->text(), QStringLiteral("4"));
+        QCOMPARE(comboTexts(d), QStringList({"9600", "NONE", "1bit", "3级"}));
+        QCOMPARE(edit(d, "devNameLEdit")->text(), QStringLiteral("称重"));
+        QStringList labels;
+        for (QLabel *label : d->findChildren<QLabel *>())
+            labels << label->text();
+        QVERIFY(labels.contains(QStringLiteral("采样等级：")));
+
+        edit(d, "modbusRtuIdLEdit")->setText(QStringLiteral("9"));
+        combo(d, "baudCcbox")->setCurrentText(QStringLiteral("19200"));
+        combo(d, "parityCcbox")->setCurrentText(QStringLiteral("EVEN"));
+        combo(d, "stopbitCcbox")->setCurrentText(QStringLiteral("2bit"));
+        combo(d, "filterCoefficient")->setCurrentIndex(1);
+        edit(d, "devNameLEdit")->setText(QStringLiteral("新名称"));
+        d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")}, LONG_WAIT);
+    });
+    QVERIFY(ran);
+    // The request went out at the rate the device had, and the device took every value.
+    QCOMPARE(mSim->requests().last().baudRate, 9600);
+    SimSerialDevice device = mSim->devices().at(0);
+    QCOMPARE(device.address, 9);
+    QCOMPARE(device.baudCode, 3);
+    QCOMPARE(device.parityCode, 1);
+    QCOMPARE(device.stopCode, 1);
+    QCOMPARE(device.filter, 1);
+    QCOMPARE(device.name, nameField(QStringLiteral("新名称")));
+    QCOMPARE(cell(0, 0), QStringLiteral("9"));
+    QCOMPARE(cell(0, 1), QStringLiteral("19200,E,8,2"));
+    QCOMPARE(cell(0, 4), QStringLiteral("新名称"));
+
+    // Reopened from the updated row, the dialog reaches the device at its new address
+    // and rate; the level stays the one the scan reported.
+    mBoxes->boxes.clear();
+    ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        QCOMPARE(edit(d, "modbusRtuIdLEdit")->text(), QStringLiteral("9"));
+        QCOMPARE(comboTexts(d), QStringList({"19200", "EVEN", "2bit", "3级"}));
+        edit(d, "devNameLEdit")->setText(QStringLiteral("third"));
+        d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")}, LONG_WAIT);
+    });
+    QVERIFY(ran);
+    QCOMPARE(mSim->requests().last().baudRate, 19200);
+    QCOMPARE(mSim->devices().at(0).name, nameField(QStringLiteral("third")));
+    QCOMPARE(mSim->devices().at(0).filter, 3);
+    QCOMPARE(cell(0, 4), QStringLiteral("third"));
+}
+
+void TestSettingsSerial::writeRefused()
+{
+    const bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        edit(d, "modbusRtuIdLEdit")->setText(QStringLiteral("9"));
+        edit(d, "devNameLEdit")->setText(QStringLiteral("x"));
+        d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(),
+                                  QList<QStringList>{noticeBox(QStringLiteral("设备参数配置失败"),
+                                                               QStringLiteral("/img/warning.png"))},
+                                  LONG_WAIT);
+    });
+    QVERIFY(ran);
+    QCOMPARE(mSim->devices().at(0).address, 4);
+    QCOMPARE(cell(0, 0), QStringLiteral("4"));
+    QCOMPARE(cell(0, 4), QStringLiteral("称重"));
+}
+
+QTEST_MAIN(TestSettingsSerial)
+#include "tst_settingsserial.moc"
