@@ -12,6 +12,7 @@
 #include "dialog/testdialog/testdialogdispatch.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "support/messageboxrecorder.h"
 #include "support/trelmgatewayfixture.h"
 
 // The gateway test window: its one list request, the pages it builds from the list
@@ -19,14 +20,6 @@
 // the test after the seventh missed reply of a page.
 
 namespace {
-
-struct Box {
-    QString title;
-    QString text;
-    QString icon;
-    bool modal;
-};
-QList<Box> gBoxes;
 
 // Per code: page class and the channels it takes of each kind (din, dout, ain, aout).
 struct CodeRow {
@@ -100,7 +93,6 @@ class TestTrelmGateway : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void cleanupTestCase();
     void windowFrame();
     void listRequestSentOnce();
     void subModuleList_data();
@@ -111,20 +103,15 @@ private slots:
     void seventhMissEndsWindow();
     void escapeInPageClosesWindow();
     void dispatch();
+
+private:
+    std::unique_ptr<MessageBoxRecorder> mBoxes;
 };
 
 void TestTrelmGateway::init()
 {
-    gBoxes.clear();
-    CMessageBoxDialog::setHook([](const QString &title, const QString &text, const QString &icon, bool modal) {
-        gBoxes.append({title, text, icon, modal});
-        return 0;
-    });
-}
-
-void TestTrelmGateway::cleanupTestCase()
-{
-    CMessageBoxDialog::setHook({});
+    mBoxes.reset();
+    mBoxes.reset(new MessageBoxRecorder);
 }
 
 void TestTrelmGateway::windowFrame()
@@ -167,7 +154,7 @@ void TestTrelmGateway::listRequestSentOnce()
     gateway.showConnectStatus("success");
     QTest::qWait(1200);
     QCOMPARE(sent.size(), 1);
-    QVERIFY(gBoxes.isEmpty());
+    QVERIFY(mBoxes->boxes.isEmpty());
     QCOMPARE(gateway.pageCount(), 0);
 }
 
@@ -366,14 +353,12 @@ void TestTrelmGateway::seventhMissEndsWindow()
     gateway.deviceList()->setCurrentRow(1);
     gateway.deviceList()->setCurrentRow(0);
     QVERIFY(ae04->poller()->missCount() >= 3);
-    QVERIFY(gBoxes.isEmpty());
+    QVERIFY(mBoxes->boxes.isEmpty());
 
     sent.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(gBoxes.size(), 1, 5000);
-    QCOMPARE(gBoxes.at(0).title, QString("警  告"));
-    QCOMPARE(gBoxes.at(0).text, QString("Modbus通信失败，请检查网络配置！"));
-    QCOMPARE(gBoxes.at(0).icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
-    QVERIFY(gBoxes.at(0).modal);
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes->boxes.size(), 1, 5000);
+    QCOMPARE(mBoxes->shown().at(0),
+             QStringList({"警  告", "Modbus通信失败，请检查网络配置！", "/image/warning.png", "modal"}));
     QVERIFY(!gateway.isVisible());
     QVERIFY(!ae04->poller()->isPolling());
     // The seventh miss in a row: four more sends after the third.
@@ -381,7 +366,7 @@ void TestTrelmGateway::seventhMissEndsWindow()
     const int total = sent.size();
     QTest::qWait(700);
     QCOMPARE(sent.size(), total);
-    QCOMPARE(gBoxes.size(), 1);
+    QCOMPARE(mBoxes->boxes.size(), 1);
 }
 
 void TestTrelmGateway::escapeInPageClosesWindow()

@@ -7,11 +7,11 @@
 
 #include "common/common.h"
 #include "component/switchbutton/switchbutton.h"
-#include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialogdispatch.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/ptyline.h"
 #include "support/trelmgatewayfixture.h"
@@ -49,11 +49,7 @@ private slots:
 
 void TestTrelmGatewayPeer::gatewayAgainstPeer()
 {
-    QStringList boxes;
-    CMessageBoxDialog::setHook([&boxes](const QString &, const QString &text, const QString &, bool) {
-        boxes << text;
-        return 0;
-    });
+    MessageBoxRecorder boxes;
 
     SocatPtyPair pair;
     QVERIFY(pair.isValid());
@@ -122,18 +118,17 @@ void TestTrelmGatewayPeer::gatewayAgainstPeer()
     QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(1), quint16(12345), kLongWait);
     peer.setHoldingRegister(0, 23456);
     QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(aq02), QStringList{"AQ:23456,12345"}, kLongWait);
-    QVERIFY(boxes.isEmpty());
+    QVERIFY(boxes.boxes.isEmpty());
 
     // A silent peer: the seventh missed reply ends the window with its message.
     peer.setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes, QStringList{"Modbus通信失败，请检查网络配置！"}, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Modbus通信失败，请检查网络配置！"}, kLongWait);
     QVERIFY(!gateway->isVisible());
     QVERIFY(!aq02->poller()->isPolling());
 
     dialog.reset();
     finishWorkerThread(worker);
     peer.stop();
-    CMessageBoxDialog::setHook({});
 }
 
 QTEST_MAIN(TestTrelmGatewayPeer)

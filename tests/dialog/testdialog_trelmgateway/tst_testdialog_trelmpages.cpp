@@ -10,9 +10,9 @@
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
-#include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "support/messageboxrecorder.h"
 #include "support/trelmgatewayfixture.h"
 
 // The sub-module pages, kind by kind: the frames of their read sets, their headers and
@@ -121,8 +121,6 @@ class TestTrelmPages : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void readSetAndHeaders_data();
     void readSetAndHeaders();
     void grid_data();
@@ -133,17 +131,11 @@ private slots:
     void writes();
     void focusedFieldKeepsItsText();
     void valueSwitchOnlyRelabels();
+
+private:
+    // A page that misses its replies must not block the run with a box.
+    MessageBoxRecorder mBoxes;
 };
-
-void TestTrelmPages::initTestCase()
-{
-    CMessageBoxDialog::setHook([](const QString &, const QString &, const QString &, bool) { return 0; });
-}
-
-void TestTrelmPages::cleanupTestCase()
-{
-    CMessageBoxDialog::setHook({});
-}
 
 void TestTrelmPages::readSetAndHeaders_data()
 {
