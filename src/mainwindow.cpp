@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -23,9 +24,13 @@
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
+#include "dialog/configdialog/connectdialog.h"
+#include "dialog/configdialog/lockdialog.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/configdialog/modbusconfigdialog.h"
 #include "dialog/configdialog/mqttconfigdialog.h"
+#include "dialog/configdialog/searchdialog.h"
+#include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -484,15 +489,50 @@ void CMainWindow::manualBookButtonsClicked(int id)
 
 void CMainWindow::showConnectDialog()
 {
+    CConnectDialog *dialog = new CConnectDialog(mConnectStatus, mConnectInfo, nullptr);
+    connect(dialog, SIGNAL(connectStateChangedSignal(int, QString)), this, SLOT(showConnectState(int, QString)));
+    connect(dialog, SIGNAL(startUdpConnectSignal(QString)), mNetworkProcessThread, SLOT(startUdpConnect(QString)));
+    connect(dialog, SIGNAL(stopUdpConnectSignal()), mNetworkProcessThread, SLOT(stopUdpConnect()));
+    connect(mNetworkProcessThread, SIGNAL(udpConnectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
+    connect(dialog, SIGNAL(startSerialConnectSignal(QString)), mSerialProcessThread, SLOT(startSerialConnect(QString)));
+    connect(dialog, SIGNAL(stopSerialConnectSignal()), mSerialProcessThread, SLOT(stopSerialConnect()));
+    connect(mSerialProcessThread, SIGNAL(connectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
+    dialog->exec();
+    dialog->deleteLater();
 }
 
 void CMainWindow::showSearchDeviceDialog()
 {
+    if (mConnectStatus == NONE_CONNECTED) {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        return;
+    }
+    CSearchDialog *dialog = new CSearchDialog(mConnectStatus, nullptr);
+    connect(dialog, SIGNAL(clearDevListSignal()), this, SLOT(clearDeviceList()));
+    connect(dialog, SIGNAL(startUdpDevScanSignal(QString)), mNetworkProcessThread, SLOT(startDeviceScan(QString)));
+    connect(dialog, SIGNAL(stopDevScanSignal()), mNetworkProcessThread, SLOT(stopDeviceScan()));
+    connect(mNetworkProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
+    connect(dialog, SIGNAL(startSerialDevScanSignal(QString)), mSerialProcessThread, SLOT(startDeviceScan(QString)));
+    connect(dialog, SIGNAL(stopDevScanSignal()), mSerialProcessThread, SLOT(stopDeviceScan()));
+    connect(mSerialProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
+    dialog->exec();
+    delete dialog;
 }
 
 void CMainWindow::securityButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    if (mConnectStatus == SERIAL_CONNECTED)
+        return; // serial devices have no lock
+    if (mConnectStatus != UDP_CONNECTED) {
+        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        return;
+    }
+    if (!hasRow(id) || id >= mDevLockStateList.size())
+        return;
+    CLockDialog *dialog = new CLockDialog(cellText(id, 0), mDevLockStateList.at(id), nullptr);
+    connect(dialog, SIGNAL(nwkDevLockSignal(QString)), mNetworkProcessThread, SLOT(sendDevLockCmd(QString)));
+    dialog->exec();
+    delete dialog;
 }
 
 void CMainWindow::basicConfigButtonsClicked(int id)
@@ -564,5 +604,36 @@ void CMainWindow::connectSettingsDialog(QDialog *dialog, const char *readSignal,
 
 void CMainWindow::testButtonsClicked(int id)
 {
-    Q_UNUSED(id);
+    // Every state but UDP_CONNECTED reads the row the serial way, a disconnected table
+    // included; a type text without a window for that reading opens nothing.
+    const QString typeText = cellText(id, 2);
+    if (mConnectStatus == UDP_CONNECTED) {
+        const QString devMacStr = cellText(id, 0);
+        if (QDialog *dialog = createEthernetTestDialog(typeText, devMacStr))
+            startTestDialog(dialog, true, devMacStr);
+        return;
+    }
+    const int modbusID = cellText(id, 0).toInt(nullptr, 10);
+    const QString para = cellText(id, 1);
+    if (QDialog *dialog = createSerialTestDialog(typeText, modbusID))
+        startTestDialog(dialog, false, para);
+}
+
+void CMainWindow::startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg)
+{
+    QObject *worker = ethernet ? static_cast<QObject *>(mNetworkProcessThread)
+                               : static_cast<QObject *>(mSerialProcessThread);
+    if (ethernet) {
+        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTcpConnect(QString)));
+        connect(worker, SIGNAL(tcpConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
+    } else {
+        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTestConnect(QString)));
+        connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
+    }
+    connect(dialog, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
+    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), dialog, SLOT(reveModbusCmd(QByteArray)));
+    connect(dialog, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
+    QMetaObject::invokeMethod(dialog, "startConnect", Qt::DirectConnection, Q_ARG(QString, connectArg));
+    dialog->exec();
+    dialog->deleteLater();
 }

@@ -89,6 +89,9 @@ private:
     void setTextCell(int row, int column, const QString &text);
     void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
     bool hasRow(int row) const;
+    // Wires a test window to the worker of its transport and to the monitor, starts its
+    // test connection with connectArg, runs it and releases it once closed.
+    void startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg);
     QString cellText(int row, int column) const;
 
     CTitleBar *mTitleBar = nullptr;

@@ -10,6 +10,7 @@
 
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -71,7 +72,7 @@ CBasicConfigDialog::CBasicConfigDialog(int modbusrtuID, QString para, QWidget *p
 
 void CBasicConfigDialog::buildDialog(const QString &title)
 {
-    m_widgetTitle = createSettingsTitleBar(title);
+    m_widgetTitle = newDialogTitleBar(title);
     m_nwkConfigTBox = mConnectStatus == UDP_CONNECTED ? nwkToolBoxInitWidget() : serialToolBoxInitWidget();
     // The serial protocol has no read command.
     const SettingsButtons buttons =

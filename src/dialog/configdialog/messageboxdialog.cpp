@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/dialogframe.h"
 
 namespace {
 CMessageBoxDialog::Hook &messageBoxHook()
@@ -23,10 +24,7 @@ CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
 {
     setMinimumSize(320, 160);
 
-    m_widgetTitle = new CTitleBar(QStringLiteral(" "), QString());
-    m_widgetTitle->setShowPolicy(55);
-    m_widgetTitle->setMinimumSize(10, 10);
-    m_widgetTitle->setFixedHeight(30);
+    m_widgetTitle = newDialogTitleBar(QStringLiteral(" "));
 
     m_icon = new QLabel;
     m_icon->setObjectName(QStringLiteral("MessageBoxIcon"));
@@ -49,7 +47,6 @@ CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
     buttonLayout->addWidget(m_okBtn);
 
     QWidget *body = new QWidget;
-    body->setObjectName(QStringLiteral("Window"));
     QVBoxLayout *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addStretch();
@@ -57,14 +54,7 @@ CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
     bodyLayout->addStretch();
     bodyLayout->addLayout(buttonLayout);
 
-    QVBoxLayout *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_widgetTitle);
-    layout->addWidget(body);
-
-    setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    layOutDialogFrame(this, m_widgetTitle, body);
 
     connect(m_okBtn, SIGNAL(clicked()), this, SLOT(close()));
 }

@@ -7,6 +7,7 @@
 
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -16,7 +17,7 @@ const int MQTT_READ_FIELD_COUNT = 7;
 CMqttConfigDialog::CMqttConfigDialog(QString devMac, QWidget *parent)
     : QDialog(parent)
 {
-    m_widgetTitle = createSettingsTitleBar(devMac);
+    m_widgetTitle = newDialogTitleBar(devMac);
     m_nwkConfigTBox = nwkToolBoxInitWidget();
     const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true);
     m_readConfigBtn = buttons.read;

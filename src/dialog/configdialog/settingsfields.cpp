@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
 const char *const IPV4_ADDRESS_PATTERN =
@@ -122,15 +123,6 @@ bool showWriteResult(const QString &result, const QString &failText)
     return false;
 }
 
-CTitleBar *createSettingsTitleBar(const QString &title)
-{
-    CTitleBar *titleBar = new CTitleBar(title, QString());
-    titleBar->setShowPolicy(55);
-    titleBar->setMinimumSize(10, 10);
-    titleBar->setFixedHeight(30);
-    return titleBar;
-}
-
 QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle)
 {
     page->setObjectName(QStringLiteral("toolBoxWidget"));
@@ -176,19 +168,11 @@ SettingsButtons layOutSettingsDialog(QDialog *dialog, CTitleBar *titleBar, QTool
     buttonLayout->addStretch();
 
     QWidget *body = new QWidget;
-    body->setObjectName(QStringLiteral("Window"));
     QVBoxLayout *bodyLayout = new QVBoxLayout(body);
     bodyLayout->addWidget(group);
     bodyLayout->addStretch();
     bodyLayout->addLayout(buttonLayout);
 
-    QVBoxLayout *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(titleBar);
-    layout->addWidget(body);
-
-    dialog->setWindowFlags(Qt::FramelessWindowHint);
-    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    layOutDialogFrame(dialog, titleBar, body);
     return buttons;
 }

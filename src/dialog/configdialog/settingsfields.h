@@ -77,9 +77,6 @@ bool showWriteResult(const QString &result, const QString &failText);
 // The text shown when the device refused a write over Ethernet.
 extern const char *const NWK_WRITE_FAILED_TEXT;
 
-// A title bar as every settings dialog has it: show policy 55, height 30.
-CTitleBar *createSettingsTitleBar(const QString &title);
-
 // The tool box holding the dialog's one page (object name "toolBoxWidget") under the
 // given item title and the arrow icon.
 QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle);

@@ -9,6 +9,7 @@
 #include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialogbase.h"
 #include "dialog/testdialog/testdialogdispatch.h"
+#include "support/testdialogview.h"
 
 namespace {
 
@@ -45,23 +46,6 @@ CTestDialogBase *openWindow(const QString &designation, bool ethernet)
 void startPolling(CTestDialogBase *w, bool ethernet)
 {
     w->showConnectStatus(ethernet ? "1" : "success");
-}
-
-// Lamps as "G" (green) and "." (gray); switches as "1" (on) and "0" (off).
-QString lampPattern(const CTestDialogBase *w)
-{
-    QString pattern;
-    for (CCircleLight *lamp : w->lamps())
-        pattern += lamp->color() == CCircleLight::green ? 'G' : lamp->color() == CCircleLight::gray ? '.' : '?';
-    return pattern;
-}
-
-QString switchPattern(const CTestDialogBase *w)
-{
-    QString pattern;
-    for (CSwitchButton *button : w->switches())
-        pattern += button->isChecked() ? '1' : '0';
-    return pattern;
 }
 
 QString pattern(const char *ones, int count, char one, char zero)
