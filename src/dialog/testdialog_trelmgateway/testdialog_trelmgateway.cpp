@@ -6,7 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "component/titlebar/titlebar.h"
+#include "dialog/configdialog/dialogframe.h"
 #include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_AE04.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_AE08.h"
@@ -39,10 +39,6 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_QT32.h"
 
 namespace {
-
-// Title and close button only; a double click does not maximise.
-const int kTitleBarPolicy = CTitleBar::MENU_BTN_HIDE | CTitleBar::MIN_BTN_HIDE | CTitleBar::MAX_BTN_HIDE
-                            | CTitleBar::ICON_HIDE | CTitleBar::FORBID_WIN_MAX;
 
 // The list: registers 0x0100-0x0122; the codes start at register 0x0103.
 const quint16 kListStartAddr = 0x0100;
@@ -126,27 +122,13 @@ CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent
     : QDialog(parent)
     , mModebusID(quint8(modbusID & 0xFF))
 {
-    const QString title = QStringLiteral("%1 ID:%2").arg(tr("测试设备 ")).arg(modbusID);
-    mTitleBar = new CTitleBar(title, QString(), nullptr);
-    mTitleBar->setShowPolicy(kTitleBarPolicy);
-    mTitleBar->setMinimumSize(10, 10);
-    mTitleBar->setFixedHeight(30);
-
+    mTitleBar = newDialogTitleBar(QStringLiteral("%1 ID:%2").arg(tr("测试设备 ")).arg(modbusID));
     QWidget *body = new QWidget;
-    body->setObjectName(QStringLiteral("Window"));
     QVBoxLayout *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setSpacing(0);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->addWidget(initWindow());
-
-    QVBoxLayout *layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(mTitleBar);
-    layout->addWidget(body);
-
-    setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    layOutDialogFrame(this, mTitleBar, body);
     setFixedSize(kWindowWidth, kWindowHeight);
 
     addModbusReadCmdToQueue();

@@ -1,42 +1,34 @@
 #include <QtTest>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextEdit>
 
 #include <memory>
 
 #include "common/common.h"
 #include "component/switchbutton/switchbutton.h"
-#include "dialog/testdialog/testdialogdispatch.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "mainwindow.h"
+#include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/ptyline.h"
 #include "support/trelmgatewayfixture.h"
 
-// The gateway window, opened through the test-window table and wired to the serial
-// worker as the main window wires it, against a libmodbus RTU peer on a pty pair that
-// holds the sub-module list: it lists the sub-modules, each page shows the peer's
-// values, outputs written on a page change the peer, and a silent peer ends the test.
+// The gateway window, opened from a serial device row of the main window (the test
+// button, the test-window table and the main window's wiring to its serial worker),
+// against a libmodbus RTU peer on a pty pair that holds the sub-module list: it lists
+// the sub-modules, each page shows the peer's values, outputs written on a page change
+// the peer, a silent peer ends the test, and the window is released afterwards.
 
 namespace {
 
 constexpr int kLongWait = 20000;
-
-// Collects what the worker and the window report, in arrival order.
-class Probe : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList connects;
-    QStringList monitor;
-
-public slots:
-    void serialConnected(bool ok) { connects << (ok ? "open" : "closed"); }
-    void monitorInfo(QString info, QColor color) { monitor << color.name() + ' ' + info; }
-};
 
 } // namespace
 
@@ -45,12 +37,14 @@ class TestTrelmGatewayPeer : public QObject
     Q_OBJECT
 private slots:
     void gatewayAgainstPeer();
+
+private:
+    void useGateway(CTestDialog_TrelmGateway *gateway, ModbusPeer *peer, MessageBoxRecorder *boxes);
 };
 
 void TestTrelmGatewayPeer::gatewayAgainstPeer()
 {
     MessageBoxRecorder boxes;
-
     SocatPtyPair pair;
     QVERIFY(pair.isValid());
     ModbusPeer peer;
@@ -67,38 +61,63 @@ void TestTrelmGatewayPeer::gatewayAgainstPeer()
     peer.setHoldingRegister(1, 27648);
     QVERIFY(peer.startRtu(pair.pathB().toStdString(), 9600, 'N', 1, 3));
 
-    CSerialThread *worker = new CSerialThread;
-    Probe probe;
-    connect(worker, SIGNAL(connectStatusSignal(bool)), &probe, SLOT(serialConnected(bool)));
-    QVERIFY(QMetaObject::invokeMethod(worker, "startSerialConnect", Qt::QueuedConnection,
-                                      Q_ARG(QString, pair.pathA() + ";9600;NONE;1bit")));
-    QTRY_COMPARE_WITH_TIMEOUT(probe.connects, QStringList{"open"}, kLongWait);
+    CMainWindow mainWindow;
+    CSerialThread *worker = mainWindow.serialThread();
+    QSignalSpy opened(worker, SIGNAL(connectStatusSignal(bool)));
+    QVERIFY(QMetaObject::invokeMethod(worker, "startSerialConnect", Q_ARG(QString, pair.pathA() + ";9600;NONE;1bit")));
+    QVERIFY((!opened.isEmpty() || opened.wait(kLongWait)) && opened.last().at(0).toBool());
+    mainWindow.insertSerialDeviceList("3;9600,N,8,1;TRELM_GW_S;1.0.5;gw;1;3");
+    mainWindow.showConnectState(SERIAL_CONNECTED, pair.pathA());
 
-    std::unique_ptr<QDialog> dialog(createSerialTestDialog("TRELM_GW_S", 3));
-    auto *gateway = qobject_cast<CTestDialog_TrelmGateway *>(dialog.get());
-    QVERIFY(gateway);
-    connect(gateway, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTestConnect(QString)));
-    connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), gateway, SLOT(showConnectStatus(QString)));
-    connect(gateway, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
-    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), gateway, SLOT(reveModbusCmd(QByteArray)));
-    connect(gateway, SIGNAL(monitorInfoSignal(QString, QColor)), &probe, SLOT(monitorInfo(QString, QColor)));
-    gateway->show();
-    gateway->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(gateway));
-    QVERIFY(QMetaObject::invokeMethod(gateway, "startConnect", Q_ARG(QString, "9600,N,8,1")));
+    // The script runs inside the window's modal run.
+    QPointer<CTestDialog_TrelmGateway> gateway;
+    QTimer watcher;
+    watcher.setInterval(10);
+    connect(&watcher, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *candidate = qobject_cast<CTestDialog_TrelmGateway *>(top);
+            if (!gateway && candidate && candidate->isVisible()) {
+                watcher.stop();
+                gateway = candidate;
+                useGateway(gateway, &peer, &boxes);
+                if (gateway && gateway->isVisible())
+                    gateway->close();
+                return;
+            }
+        }
+    });
+    watcher.start();
+    mainWindow.findChild<QButtonGroup *>("mTestBtnGroup")->button(0)->click();
+    watcher.stop();
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(boxes.shown(), QList<QStringList>{QStringList(
+                                {"警  告", "Modbus通信失败，请检查网络配置！", "/image/warning.png", "modal"})});
+    // Released with its pages once control is back in an event loop.
+    QTRY_VERIFY(!gateway);
+    // Every request, the gateway's own and its pages', went to the monitor pane.
+    const QString monitor = mainWindow.findChild<QTextEdit *>()->toPlainText();
+    for (const char *request : {"03 04 01 00 00 23", "03 02 00 00 00 08", "03 01 00 00 00 08", "03 05 00 02 FF 00",
+                                "03 04 00 00 00 04", "03 03 00 00 00 02", "03 06 00 01 30 39"})
+        QVERIFY2(monitor.contains(byteArrayToHexString(hexFrame(request))), request);
 
+    finishWorkerThread(mainWindow.networkThread());
+    finishWorkerThread(worker);
+    peer.stop();
+}
+
+void TestTrelmGatewayPeer::useGateway(CTestDialog_TrelmGateway *gateway, ModbusPeer *peer, MessageBoxRecorder *boxes)
+{
     // The list: three sub-modules, the first page selected and polling.
     QTRY_COMPARE_WITH_TIMEOUT(gateway->deviceList()->count(), 3, kLongWait);
     QCOMPARE(gateway->deviceList()->item(0)->text(), QString("QZ-DT16"));
     QCOMPARE(gateway->deviceList()->item(1)->text(), QString("QZ-AE04"));
     QCOMPARE(gateway->deviceList()->item(2)->text(), QString("QZ-AQ02"));
-    QCOMPARE(probe.monitor.value(0), QString("#ff0000 ") + byteArrayToHexString(hexFrame("03 04 01 00 00 23")));
 
     CTestDialog_Trelm_Device *dt16 = gateway->page(0);
     QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(dt16), QStringList({"DI:01000010", "DQ:00001000"}), kLongWait);
     // A click on DQ2 switches the peer's coil 2; the switch follows the read-back.
     QTest::mouseClick(dt16->switches().at(2), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(peer.coil(2), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->coil(2), kLongWait);
     QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(dt16), QStringList({"DI:01000010", "DQ:00101000"}), kLongWait);
 
     gateway->deviceList()->setCurrentRow(1);
@@ -115,20 +134,15 @@ void TestTrelmGatewayPeer::gatewayAgainstPeer()
     aq1->clear();
     QTest::keyClicks(aq1, "12345");
     QTest::keyClick(aq1, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(1), quint16(12345), kLongWait);
-    peer.setHoldingRegister(0, 23456);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->holdingRegister(1), quint16(12345), kLongWait);
+    peer->setHoldingRegister(0, 23456);
     QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(aq02), QStringList{"AQ:23456,12345"}, kLongWait);
-    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(boxes->boxes.isEmpty());
 
     // A silent peer: the seventh missed reply ends the window with its message.
-    peer.setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{"Modbus通信失败，请检查网络配置！"}, kLongWait);
-    QVERIFY(!gateway->isVisible());
+    peer->setSilent(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!gateway->isVisible(), kLongWait);
     QVERIFY(!aq02->poller()->isPolling());
-
-    dialog.reset();
-    finishWorkerThread(worker);
-    peer.stop();
 }
 
 QTEST_MAIN(TestTrelmGatewayPeer)
