@@ -12,6 +12,7 @@
 #include "dialog/testdialog/testdialog_32DO.h"
 #include "dialog/testdialog/testdialog_4ADI2AQ.h"
 #include "dialog/testdialog/testdialog_4AQ.h"
+#include "dialog/testdialog/testdialog_4AW.h"
 #include "dialog/testdialog/testdialog_4NTC2AQ.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 
@@ -56,6 +57,7 @@ const QVector<TestDialogType_t> &testDialogTypes()
         bothTransports<CTestDialog_4NTC2AQ>("4NTC2AQ"),
         bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
         bothTransports<CTestDialog_4AQ>("4AQ"),
+        serialOnly<CTestDialog_4AW>("4AW"),
         serialOnly<CTestDialog_TrelmGateway>("TRELM_GW"),
     };
     return types;
