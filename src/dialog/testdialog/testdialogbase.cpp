@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegExp>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
 
 #include "common/common.h"
@@ -16,16 +14,13 @@
 #include "component/titlebar/titlebar.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogwidgets.h"
 
 namespace {
 
 // Title and close button only; a double click does not maximise.
 const int kTitleBarPolicy = CTitleBar::MENU_BTN_HIDE | CTitleBar::MIN_BTN_HIDE | CTitleBar::MAX_BTN_HIDE
                             | CTitleBar::ICON_HIDE | CTitleBar::FORBID_WIN_MAX;
-
-// 0 to 27648: up to four digits (leading zeros allowed) or 10000-27648.
-const char kOutputValuePattern[] =
-    "^(0|\\d{1}|\\d{2}|\\d{3}|\\d{4}|1\\d{4}|2[0-6]\\d{3}|27[0-5]\\d{2}|276[0-3]\\d{1}|2764[0-8])$";
 
 QString programFile(const char *relativePath)
 {
@@ -171,16 +166,8 @@ void CTestDialogBase::changeDoutState(bool state)
 
 void CTestDialogBase::changeAqValue()
 {
-    QLineEdit *edit = qobject_cast<QLineEdit *>(sender());
-    const int channel = m_pAQ.indexOf(edit);
-    if (channel < 0)
-        return;
-    bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
-    if (ok && value <= 0xFFFF)
-        mPoller->writeRegister(quint16(channel), quint16(value));
-    // Without focus the edit takes the read-back again.
-    edit->clearFocus();
+    // A module's outputs are holding registers from 0.
+    writeOutputField(mPoller, m_pAQ, sender(), 0);
 }
 
 QString CTestDialogBase::translated(const QString &text)
@@ -202,24 +189,6 @@ QWidget *CTestDialogBase::createPanel(const QString &header, const char *objectN
     *grid = new QGridLayout;
     layout->addLayout(*grid);
     return panel;
-}
-
-void CTestDialogBase::addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label,
-                                     QWidget *widget)
-{
-    const int row = channel / pairsPerRow;
-    const int column = 2 * (channel % pairsPerRow);
-    grid->addWidget(new QLabel(label), row, column, 1, 1, Qt::AlignCenter);
-    grid->addWidget(widget, row, column + 1, 1, 1, Qt::AlignCenter);
-}
-
-QLineEdit *CTestDialogBase::createValueField(bool readOnly)
-{
-    QLineEdit *field = new QLineEdit;
-    field->setAlignment(Qt::AlignCenter);
-    field->setObjectName(QStringLiteral("TestDialogLedit"));
-    field->setReadOnly(readOnly);
-    return field;
 }
 
 QWidget *CTestDialogBase::createLampPanel(int count, int pairsPerRow)
@@ -299,9 +268,7 @@ QWidget *CTestDialogBase::createOutputPanel(int count, int pairsPerRow, bool but
         static_cast<QVBoxLayout *>(layout)->insertWidget(0, button);
     }
     for (int k = 0; k < count; ++k) {
-        QLineEdit *edit = createValueField(false);
-        edit->setValidator(new QRegExpValidator(
-            QRegExp(QLatin1String(kOutputValuePattern), Qt::CaseSensitive, QRegExp::RegExp), edit));
+        QLineEdit *edit = createOutputField();
         connect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
         m_pAQ.append(edit);
         addChannelCell(grid, k, pairsPerRow, QStringLiteral("%1%2").arg(translated(prefix)).arg(k),
@@ -375,10 +342,5 @@ void CTestDialogBase::showTemperatureStatus(const QByteArray &data, int firstReg
 
 void CTestDialogBase::showOutputs(const QByteArray &data, int firstReg)
 {
-    for (int k = 0; k < m_pAQ.size(); ++k) {
-        QLineEdit *edit = m_pAQ.at(k);
-        // The user is typing there: keep the text until editing ends.
-        if (!edit->hasFocus())
-            edit->setText(QString::number(modbusRegister(data, firstReg + k)));
-    }
+    showOutputFields(m_pAQ, data, firstReg);
 }

@@ -96,12 +96,7 @@ protected:
     // A panel: header label "TestDialogSubTitle" (max height 25) above a grid of cells,
     // vertical layout spacing 5, margin 5. *grid receives the grid.
     static QWidget *createPanel(const QString &header, const char *objectName, QGridLayout **grid);
-    // The [label | widget] cell of channel k: row k / pairsPerRow, label in column
-    // 2 x (k % pairsPerRow), widget beside it, both centred.
-    static void addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label,
-                               QWidget *widget);
-    // A value field "TestDialogLedit", text centred.
-    static QLineEdit *createValueField(bool readOnly);
+    // Cells and value fields: addChannelCell and createValueField of testdialogwidgets.h.
 
     // Panels of the usual channel kinds; each appends its widgets to the matching array.
     // Digital inputs: "  数字量输入", cells DIN0..., gray lamps.

@@ -7,20 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegExp>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
 
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogwidgets.h"
 
 namespace {
-
-// 0 to 27648: up to four digits (leading zeros allowed) or 10000-27648.
-const char kOutputValuePattern[] =
-    "^(0|\\d{1}|\\d{2}|\\d{3}|\\d{4}|1\\d{4}|2[0-6]\\d{3}|27[0-5]\\d{2}|276[0-3]\\d{1}|2764[0-8])$";
 
 // Temperature registers that stand for a sensor fault instead of a reading.
 const int kFaultLow = -32000;
@@ -32,15 +27,6 @@ QString rangeText(const char *rangeTemplate, int first, int count)
     return QString::fromLatin1(rangeTemplate)
         .arg(first, 4, 10, QLatin1Char('0'))
         .arg(first + count - 1, 4, 10, QLatin1Char('0'));
-}
-
-// Label and widget of channel i side by side in the grid of a digital panel.
-void addDigitalCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget)
-{
-    const int row = channel / pairsPerRow;
-    const int column = 2 * (channel % pairsPerRow);
-    grid->addWidget(new QLabel(label), row, column, 1, 1, Qt::AlignCenter);
-    grid->addWidget(widget, row, column + 1, 1, 1, Qt::AlignCenter);
 }
 
 // Label and widget of an analog channel as one cell of its grid.
@@ -63,15 +49,6 @@ void setAnalogGridSpacing(QGridLayout *grid, bool compact)
         grid->setContentsMargins(30, 30, 30, 30);
         grid->setSpacing(30);
     }
-}
-
-QLineEdit *createValueField(bool readOnly)
-{
-    QLineEdit *field = new QLineEdit;
-    field->setAlignment(Qt::AlignCenter);
-    field->setObjectName(QStringLiteral("TestDialogLedit"));
-    field->setReadOnly(readOnly);
-    return field;
 }
 
 QWidget *createBody(const char *objectName, QVBoxLayout **layout)
@@ -221,16 +198,8 @@ void CTestDialog_Trelm_Device::changeDoutState(bool state)
 
 void CTestDialog_Trelm_Device::changeAqValue()
 {
-    QLineEdit *edit = qobject_cast<QLineEdit *>(sender());
-    const int output = m_pAQ.indexOf(edit);
-    if (output < 0)
-        return;
-    bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
-    if (ok && value <= 0xFFFF)
-        mPoller->writeRegister(quint16(mModbusStartAddr.aoutStartAddr + output), quint16(value));
-    // Without focus the field takes the read-back again.
-    edit->clearFocus();
+    // A sub-module's outputs follow those of the sub-modules listed before it.
+    writeOutputField(mPoller, m_pAQ, sender(), mModbusStartAddr.aoutStartAddr);
 }
 
 void CTestDialog_Trelm_Device::onValueSwitchBtn(bool state)
@@ -273,7 +242,7 @@ QWidget *CTestDialog_Trelm_Device::createDigitalBody()
         for (int i = 0; i < mMix.digitalInputs; ++i) {
             CCircleLight *lamp = new CCircleLight;
             mCircleLight.append(lamp);
-            addDigitalCell(grid, i, mMix.pairsPerRow, tr("DI%1").arg(i), lamp);
+            addChannelCell(grid, i, mMix.pairsPerRow, tr("DI%1").arg(i), lamp);
         }
         layout->addLayout(grid);
     }
@@ -287,7 +256,7 @@ QWidget *CTestDialog_Trelm_Device::createDigitalBody()
             button->setText(tr("关"), tr("开"));
             connect(button, SIGNAL(checkedChanged(bool)), this, SLOT(changeDoutState(bool)));
             mSwitchButton.append(button);
-            addDigitalCell(grid, i, mMix.pairsPerRow, tr("DQ%1").arg(i), button);
+            addChannelCell(grid, i, mMix.pairsPerRow, tr("DQ%1").arg(i), button);
         }
         layout->addLayout(grid);
     }
@@ -353,9 +322,7 @@ QWidget *CTestDialog_Trelm_Device::createAnalogOutputBody()
     QGridLayout *grid = new QGridLayout;
     setAnalogGridSpacing(grid, true);
     for (int i = 0; i < mMix.analogOutputs; ++i) {
-        QLineEdit *edit = createValueField(false);
-        edit->setValidator(new QRegExpValidator(
-            QRegExp(QLatin1String(kOutputValuePattern), Qt::CaseSensitive, QRegExp::RegExp), edit));
+        QLineEdit *edit = createOutputField();
         connect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
         m_pAQ.append(edit);
         addAnalogCell(grid, i / 2, (i % 2) * 2, QStringLiteral("%1%2").arg(tr("AQ")).arg(i), edit);
@@ -415,10 +382,6 @@ void CTestDialog_Trelm_Device::showAnalogInputs(const QByteArray &data)
 
 void CTestDialog_Trelm_Device::showOutputs(const QByteArray &data)
 {
-    for (int i = 0; i < m_pAQ.size(); ++i) {
-        QLineEdit *edit = m_pAQ.at(i);
-        // The user is typing there: keep the text until editing ends.
-        if (!edit->hasFocus())
-            edit->setText(QString::number(modbusRegister(data, i)));
-    }
+    // The reply holds this page's outputs only, from its first one.
+    showOutputFields(m_pAQ, data, 0);
 }

@@ -1,0 +1,68 @@
+#include "dialog/testdialog/testdialogwidgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegExp>
+#include <QRegExpValidator>
+
+#include "dialog/testdialog/modbusframe.h"
+#include "dialog/testdialog/modbuspoller.h"
+
+namespace {
+
+// 0 to 27648: up to four digits (leading zeros allowed) or 10000-27648.
+const char kOutputValuePattern[] =
+    "^(0|\\d{1}|\\d{2}|\\d{3}|\\d{4}|1\\d{4}|2[0-6]\\d{3}|27[0-5]\\d{2}|276[0-3]\\d{1}|2764[0-8])$";
+
+} // namespace
+
+QLineEdit *createValueField(bool readOnly)
+{
+    QLineEdit *field = new QLineEdit;
+    field->setAlignment(Qt::AlignCenter);
+    field->setObjectName(QStringLiteral("TestDialogLedit"));
+    field->setReadOnly(readOnly);
+    return field;
+}
+
+QLineEdit *createOutputField()
+{
+    QLineEdit *edit = createValueField(false);
+    edit->setValidator(new QRegExpValidator(
+        QRegExp(QLatin1String(kOutputValuePattern), Qt::CaseSensitive, QRegExp::RegExp), edit));
+    return edit;
+}
+
+void addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget)
+{
+    const int row = channel / pairsPerRow;
+    const int column = 2 * (channel % pairsPerRow);
+    grid->addWidget(new QLabel(label), row, column, 1, 1, Qt::AlignCenter);
+    grid->addWidget(widget, row, column + 1, 1, 1, Qt::AlignCenter);
+}
+
+void writeOutputField(CModbusPoller *poller, const QVector<QLineEdit *> &edits, QObject *sender,
+                      int firstRegister)
+{
+    QLineEdit *edit = qobject_cast<QLineEdit *>(sender);
+    const int output = edits.indexOf(edit);
+    if (output < 0)
+        return;
+    bool ok = false;
+    const uint value = edit->text().toUInt(&ok, 10);
+    if (ok && value <= 0xFFFF)
+        poller->writeRegister(quint16(firstRegister + output), quint16(value));
+    // Without focus the field takes the read-back again.
+    edit->clearFocus();
+}
+
+void showOutputFields(const QVector<QLineEdit *> &edits, const QByteArray &data, int firstRegister)
+{
+    for (int k = 0; k < edits.size(); ++k) {
+        QLineEdit *edit = edits.at(k);
+        // The user is typing there: keep the text until editing ends.
+        if (!edit->hasFocus())
+            edit->setText(QString::number(modbusRegister(data, firstRegister + k)));
+    }
+}
