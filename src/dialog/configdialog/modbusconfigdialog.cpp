@@ -3,12 +3,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolBox>
 
-#include "common/common.h"
-#include "component/titlebar/titlebar.h"
-#include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -16,17 +12,9 @@ const int MODBUS_READ_FIELD_COUNT = 5;
 }
 
 CModbusConfigDialog::CModbusConfigDialog(QString devMac, QWidget *parent)
-    : QDialog(parent)
+    : CNwkSettingsDialog(devMac, parent)
 {
-    m_widgetTitle = newDialogTitleBar(devMac);
-    m_nwkConfigTBox = nwkToolBoxInitWidget();
-    const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true);
-    m_readConfigBtn = buttons.read;
-    m_writeConfigBtn = buttons.write;
-    setFixedWidth(384);
-
-    mConnectStatus = UDP_CONNECTED;
-    mDevMac = devMac;
+    setupDialog(nwkToolBoxInitWidget());
 }
 
 QToolBox *CModbusConfigDialog::nwkToolBoxInitWidget()
@@ -96,10 +84,4 @@ void CModbusConfigDialog::writeConfigParameter()
         m_modbusRemoteIpAddrLEdit->text(),
     };
     emit nwkWriteDevModbusInfoSignal(fields.join(QLatin1Char(';')) + QLatin1Char(';'));
-}
-
-void CModbusConfigDialog::nwkShowWriteParaResult(int index, QString result)
-{
-    Q_UNUSED(index);
-    showWriteResult(result, QString::fromUtf8(NWK_WRITE_FAILED_TEXT));
 }

@@ -2,12 +2,8 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolBox>
 
-#include "common/common.h"
-#include "component/titlebar/titlebar.h"
-#include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -15,17 +11,9 @@ const int MQTT_READ_FIELD_COUNT = 7;
 }
 
 CMqttConfigDialog::CMqttConfigDialog(QString devMac, QWidget *parent)
-    : QDialog(parent)
+    : CNwkSettingsDialog(devMac, parent)
 {
-    m_widgetTitle = newDialogTitleBar(devMac);
-    m_nwkConfigTBox = nwkToolBoxInitWidget();
-    const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true);
-    m_readConfigBtn = buttons.read;
-    m_writeConfigBtn = buttons.write;
-    setFixedWidth(384);
-
-    mConnectStatus = UDP_CONNECTED;
-    mDevMac = devMac;
+    setupDialog(nwkToolBoxInitWidget());
 }
 
 QToolBox *CMqttConfigDialog::nwkToolBoxInitWidget()
@@ -101,10 +89,4 @@ void CMqttConfigDialog::writeConfigParameter()
         fields << text.edit->text();
     }
     emit nwkWriteDevMqttInfoSignal(fields.join(QLatin1Char(';')) + QLatin1Char(';'));
-}
-
-void CMqttConfigDialog::nwkShowWriteParaResult(int index, QString result)
-{
-    Q_UNUSED(index);
-    showWriteResult(result, QString::fromUtf8(NWK_WRITE_FAILED_TEXT));
 }

@@ -1,17 +1,16 @@
 #ifndef MQTTCONFIGDIALOG_H
 #define MQTTCONFIGDIALOG_H
 
-#include <QDialog>
 #include <QString>
 
+#include "dialog/configdialog/nwksettingsdialog.h"
+
 class QLineEdit;
-class QPushButton;
 class QToolBox;
-class CTitleBar;
 
 // Reads and writes the MQTT client settings of a device reached over Ethernet: broker
 // address and port, client id, user name, password, publish and subscribe topics.
-class CMqttConfigDialog : public QDialog
+class CMqttConfigDialog : public CNwkSettingsDialog
 {
     Q_OBJECT
 public:
@@ -25,17 +24,9 @@ private slots:
     void readConfigParameter();
     void writeConfigParameter();
     void nwkShowReadParaResult(QString mqttInfo);
-    void nwkShowWriteParaResult(int index, QString result);
 
 private:
     QToolBox *nwkToolBoxInitWidget();
-
-    CTitleBar *m_widgetTitle = nullptr;
-    QString mDevMac;
-    int mConnectStatus = 0;
-    QToolBox *m_nwkConfigTBox = nullptr;
-    QPushButton *m_readConfigBtn = nullptr;
-    QPushButton *m_writeConfigBtn = nullptr;
 
     QLineEdit *m_mqttServerIpLEdit = nullptr;
     QLineEdit *m_mqttServerPortLEdit = nullptr;
