@@ -12,6 +12,7 @@
 #include "dialog/testdialog/testdialog_32DO.h"
 #include "dialog/testdialog/testdialog_4ADI2AQ.h"
 #include "dialog/testdialog/testdialog_4AQ.h"
+#include "dialog/testdialog/testdialog_4AW.h"
 #include "dialog/testdialog/testdialog_4NTC2AQ.h"
 
 namespace {
@@ -20,6 +21,12 @@ template <class Dialog>
 constexpr TestDialogType_t bothTransports(const char *designation)
 {
     return {designation, &ethernetTestDialog<Dialog>, &serialTestDialog<Dialog>};
+}
+
+template <class Dialog>
+constexpr TestDialogType_t serialOnly(const char *designation)
+{
+    return {designation, nullptr, &serialTestDialog<Dialog>};
 }
 
 const TestDialogType_t *findType(const QString &typeText, const char *suffix)
@@ -49,6 +56,7 @@ const QVector<TestDialogType_t> &testDialogTypes()
         bothTransports<CTestDialog_4NTC2AQ>("4NTC2AQ"),
         bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
         bothTransports<CTestDialog_4AQ>("4AQ"),
+        serialOnly<CTestDialog_4AW>("4AW"),
     };
     return types;
 }

@@ -28,6 +28,10 @@ void TestTestDialogDispatch::windowByTypeText_data()
         QTest::addRow("%s_S as ethernet", designation) << QString(designation) + "_S" << true << QString();
         QTest::addRow("%s_E as serial", designation) << QString(designation) + "_E" << false << QString();
     }
+    // The weighing module is tested over the serial line only.
+    QTest::newRow("4AW_S") << "4AW_S" << false << "CTestDialog_4AW";
+    QTest::newRow("4AW_E") << "4AW_E" << true << QString();
+    QTest::newRow("4AW_S as ethernet") << "4AW_S" << true << QString();
     QTest::newRow("lower case") << "16di_E" << true << QString();
     QTest::newRow("no suffix") << "16DI" << true << QString();
     QTest::newRow("trailing blank") << "16DI_S " << false << QString();
