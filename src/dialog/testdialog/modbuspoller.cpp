@@ -50,13 +50,43 @@ bool CModbusPoller::queueWrite(const QByteArray &frame, bool emptyQueueFirst)
 {
     if (!mUnitIdKnown)
         return false;
-    if (emptyQueueFirst)
-        mCmdQueue.clear();
+    if (emptyQueueFirst) {
+        if (mSettings.keepQueuedWrites) {
+            // A queued write of the same register is replaced by the new value (a field
+            // that is left emits its editingFinished twice: Return, then the focus loss).
+            QQueue<QByteArray> writes;
+            for (const QByteArray &queued : qAsConst(mCmdQueue)) {
+                if (!isReadFrame(queued) && !sameTarget(queued, frame))
+                    writes.enqueue(queued);
+            }
+            mCmdQueue = writes;
+        } else {
+            mCmdQueue.clear();
+        }
+    }
     mCmdQueue.enqueue(frame);
     addModbusReadCmdToQueue();
     if (mSettings.dropFirstReplyAfterWrite)
         mDropNextReply = true;
     return true;
+}
+
+bool CModbusPoller::isReadFrame(const QByteArray &frame) const
+{
+    const quint8 function = quint8(frame.at(pduStart()));
+    return function >= MODBUS_READ_COILS && function <= MODBUS_READ_INPUT_REGISTERS;
+}
+
+bool CModbusPoller::sameTarget(const QByteArray &a, const QByteArray &b) const
+{
+    // Function code and address.
+    return a.mid(pduStart(), 3) == b.mid(pduStart(), 3);
+}
+
+int CModbusPoller::pduStart() const
+{
+    // Behind the MBAP header and unit id over TCP, behind the unit id over RTU.
+    return mTransport == ModbusTransport::Tcp ? 7 : 1;
 }
 
 void CModbusPoller::startPolling()

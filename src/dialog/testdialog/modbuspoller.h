@@ -34,6 +34,10 @@ struct ModbusPollSettings_t {
     // The weighing window drops the first reply after each queued write that passes the
     // envelope checks, whatever it answers.
     bool dropFirstReplyAfterWrite = false;
+    // A register write makes way only for the queued reads and for a queued write of the
+    // same register: other writes still waiting (a coil switched or another register set
+    // a moment before) go out ahead of it instead of being lost.
+    bool keepQueuedWrites = false;
 };
 
 // The poll cycle under every module test window, the weighing window and each gateway
@@ -70,7 +74,8 @@ public:
 
     // Writes are sent at a later tick, never at once, each followed by one read set.
     // A coil write (05) waits behind the frames already queued; a register write (06,
-    // or 16 over two registers) empties the queue first and so is the next frame sent.
+    // or 16 over two registers) empties the queue first (keepQueuedWrites: of its reads)
+    // and so is the next frame sent (after the writes kept).
     // While the unit id is unknown (an Ethernet poller before its connect status) a
     // write has no unit to go to: nothing is queued and false is returned.
     bool writeCoil(quint16 address, bool on);
@@ -115,6 +120,10 @@ signals:
 private:
     void addModbusReadCmdToQueue();
     bool queueWrite(const QByteArray &frame, bool emptyQueueFirst);
+    // Over frames built here (a whole request, so its PDU is there).
+    bool isReadFrame(const QByteArray &frame) const;
+    bool sameTarget(const QByteArray &a, const QByteArray &b) const;
+    int pduStart() const;
 
     ModbusPollSettings_t mSettings;
     ModbusTransport mTransport;

@@ -12,6 +12,10 @@ struct AnalogChannelMix_t {
     // temperatureStatusFirst on.
     int temperatures = 0;
     int temperatureStatusFirst = 0;
+    // Header and channel label prefix of the temperature panel; nullptr: the thermistor
+    // texts.
+    const char *temperatureHeader = nullptr;
+    const char *temperaturePrefix = nullptr;
     // 0-20 mA inputs from input register currentFirst on, read as unsigned or (the
     // thermistor modules) as two's complement.
     int currents = 0;
@@ -22,6 +26,11 @@ struct AnalogChannelMix_t {
     int outputs = 0;
     // The 4AQ's output panel has a button for its header.
     bool outputButtonHeader = false;
+    // How an RTU reply's length is held against its byte count (the eight-channel
+    // modules' windows take the data from the front of a frame at least that long).
+    RtuReplyLength rtuReplyLength = RtuReplyLength::Exact;
+    // A register write keeps the writes still queued (ModbusPollSettings_t).
+    bool keepQueuedWrites = false;
 };
 
 // The analog input, temperature and analog output module windows: the raw/actual switch
@@ -34,6 +43,22 @@ class CAnalogTestDialog : public CTestDialogBase
 protected:
     CAnalogTestDialog(const QString &devMac, const AnalogChannelMix_t &mix, QWidget *parent);
     CAnalogTestDialog(int modbusID, const AnalogChannelMix_t &mix, QWidget *parent);
+    // For windows that place the analog panels among panels of their own: nothing is
+    // built; the subclass lays out createAnalogPanels() and polls analogReads().
+    CAnalogTestDialog(const QString &devMac, const ModbusPollSettings_t &settings, QWidget *parent);
+    CAnalogTestDialog(int modbusID, const ModbusPollSettings_t &settings, QWidget *parent);
+
+    // The panels of a mix; nullptr for a kind it does not have (no switch without inputs).
+    struct AnalogPanels_t {
+        QRadioButton *valueSwitch = nullptr;
+        QWidget *temperatures = nullptr;
+        QWidget *currents = nullptr;
+        QWidget *outputs = nullptr;
+    };
+    AnalogPanels_t createAnalogPanels(const AnalogChannelMix_t &mix);
+    // The input-register read, then the read-back of the outputs (where the mix has them).
+    QVector<ModbusRead_t> analogReads(const AnalogChannelMix_t &mix);
+    static ModbusPollSettings_t pollSettings(const AnalogChannelMix_t &mix);
 
 private:
     void build(const AnalogChannelMix_t &mix);

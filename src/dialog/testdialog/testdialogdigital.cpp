@@ -18,6 +18,8 @@ CDigitalTestDialog::CDigitalTestDialog(int modbusID, const DigitalChannelMix_t &
 ModbusPollSettings_t CDigitalTestDialog::pollSettings(const DigitalChannelMix_t &mix)
 {
     ModbusPollSettings_t settings;
+    settings.rtuReplyLength = mix.rtuReplyLength;
+    settings.keepQueuedWrites = mix.keepQueuedWrites;
     if (mix.lostMessage)
         settings.lostMessage = QString::fromUtf8(mix.lostMessage);
     return settings;

@@ -11,6 +11,11 @@ struct DigitalChannelMix_t {
     int pairsPerRow = 2;
     // The time-out text; nullptr keeps the usual one.
     const char *lostMessage = nullptr;
+    // How an RTU reply's length is held against its byte count (the eight-channel
+    // modules' windows take the data from the front of a frame at least that long).
+    RtuReplyLength rtuReplyLength = RtuReplyLength::Exact;
+    // A register write keeps the writes still queued (ModbusPollSettings_t).
+    bool keepQueuedWrites = false;
 };
 
 // The digital module windows: an input panel of lamps and an output panel of switches

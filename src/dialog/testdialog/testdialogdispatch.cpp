@@ -14,6 +14,17 @@
 #include "dialog/testdialog/testdialog_4AQ.h"
 #include "dialog/testdialog/testdialog_4AW.h"
 #include "dialog/testdialog/testdialog_4NTC2AQ.h"
+#include "dialog/testdialog/testdialog_8ADI.h"
+#include "dialog/testdialog/testdialog_8ADI4AQ.h"
+#include "dialog/testdialog/testdialog_8AQ.h"
+#include "dialog/testdialog/testdialog_8DI8DO.h"
+#include "dialog/testdialog/testdialog_8DI8DO8ADI4AQ.h"
+#include "dialog/testdialog/testdialog_8DI8DO8NTC4ADI.h"
+#include "dialog/testdialog/testdialog_8DI8DO8NTC4AQ.h"
+#include "dialog/testdialog/testdialog_8NTC.h"
+#include "dialog/testdialog/testdialog_8NTC4AQ.h"
+#include "dialog/testdialog/testdialog_8NTC8ADI.h"
+#include "dialog/testdialog/testdialog_8PT100.h"
 
 namespace {
 
@@ -57,6 +68,19 @@ const QVector<TestDialogType_t> &testDialogTypes()
         bothTransports<CTestDialog_4ADI2AQ>("4ADI2AQ"),
         bothTransports<CTestDialog_4AQ>("4AQ"),
         serialOnly<CTestDialog_4AW>("4AW"),
+        bothTransports<CTestDialog_8DI8DO>("8DI8DO"),
+        bothTransports<CTestDialog_8NTC8ADI>("8NTC8ADI"),
+        bothTransports<CTestDialog_8NTC>("8NTC"),
+        bothTransports<CTestDialog_8PT100>("8PT100"),
+        bothTransports<CTestDialog_8ADI>("8ADI"),
+        bothTransports<CTestDialog_8NTC4AQ>("8NTC4AQ"),
+        bothTransports<CTestDialog_8ADI4AQ>("8ADI4AQ"),
+        bothTransports<CTestDialog_8DI8DO8NTC4AQ>("8DI8DO8NTC4AQ"),
+        bothTransports<CTestDialog_8DI8DO8ADI4AQ>("8DI8DO8ADI4AQ"),
+        bothTransports<CTestDialog_8DI8DO8NTC4ADI>("8DI8DO8NTC4ADI"),
+        bothTransports<CTestDialog_8AQ>("8AQ"),
+        // The 8ADVI module has no window of its own: it is tested as an 8ADI.
+        bothTransports<CTestDialog_8ADI>("8ADVI"),
     };
     return types;
 }

@@ -15,6 +15,7 @@
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialogdispatch.h"
+#include "support/testdialogharness.h"
 
 // The analog input, temperature and analog output test windows, driven through the slots
 // and signals the main window wires: connect status, received chunks and poll ticks in,
@@ -22,175 +23,14 @@
 
 namespace {
 
-QByteArray hex(const QString &text)
-{
-    return QByteArray::fromHex(text.toLatin1());
-}
-
-QString hexText(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-// Register values, high byte first; "reg=value" entries over a block of zeros.
-QByteArray registerData(int count, const QStringList &values)
-{
-    QByteArray data(2 * count, '\0');
-    for (const QString &entry : values) {
-        const int reg = entry.section('=', 0, 0).toInt();
-        const quint16 value = quint16(entry.section('=', 1).toInt(nullptr, 0));
-        data[2 * reg] = char(value >> 8);
-        data[2 * reg + 1] = char(value & 0xFF);
-    }
-    return data;
-}
-
-QByteArray rtuFrame(const QByteArray &bytes)
-{
-    QByteArray frame = bytes;
-    const quint16 crc = serialCalulatCrc(frame);
-    return frame.append(char(crc & 0xFF)).append(char(crc >> 8));
-}
-
-QByteArray reply(int connectStatus, quint8 unit, quint8 function, const QByteArray &data)
-{
-    QByteArray pdu = QByteArray(1, char(unit)).append(char(function)).append(char(data.size())).append(data);
-    if (connectStatus != UDP_CONNECTED)
-        return rtuFrame(pdu);
-    const int length = pdu.size();
-    return hex("ABCD0000").append(char(length >> 8)).append(char(length & 0xFF)).append(pdu);
-}
-
 const QStringList kTypes{"16ADI", "32ADI", "12NTC4ADI", "12NTC6ADI", "4AQ", "4ADI2AQ", "4NTC2AQ"};
-
-// Opened as a device row opens it: Ethernet by MAC text, serial with address 1.
-QDialog *openWindow(const QString &type, int connectStatus)
-{
-    if (connectStatus == UDP_CONNECTED)
-        return createEthernetTestDialog(type + "_E", QStringLiteral("00:1A:2B:3C:4D:5E"));
-    return createSerialTestDialog(type + "_S", 1);
-}
 
 struct Box {
     QString title, text, icon;
 };
 QList<Box> gBoxes;
 
-// One window under test with a spy on its requests.
-struct Harness {
-    Harness(const QString &type, int connectStatus)
-        : connectStatus(connectStatus)
-        , window(openWindow(type, connectStatus))
-        , sent(window.get(), SIGNAL(sendModbusCmdSignal(QByteArray)))
-    {
-    }
-
-    // Unit 1 on both transports: the serial window was built with address 1.
-    void start(const QString &ethernetUnit = QStringLiteral("1"))
-    {
-        invoke("showConnectStatus", Q_ARG(QString, connectStatus == UDP_CONNECTED ? ethernetUnit : "success"));
-    }
-    void tick() { invoke("sendModbusCmd"); }
-    void deliver(const QByteArray &chunk) { invoke("reveModbusCmd", Q_ARG(QByteArray, chunk)); }
-    void deliverRegisters(quint8 function, int count, const QStringList &values)
-    {
-        deliver(reply(connectStatus, 1, function, registerData(count, values)));
-    }
-    template <typename... Args>
-    void invoke(const char *member, Args... args)
-    {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), member, Qt::DirectConnection, args...));
-    }
-    QString sentHex(int i) const { return hexText(sent.at(i).at(0).toByteArray()); }
-    QStringList sentHexes() const
-    {
-        QStringList frames;
-        for (int i = 0; i < sent.count(); ++i)
-            frames << sentHex(i);
-        return frames;
-    }
-
-    QLabel *label(const QString &text) const
-    {
-        QLabel *found = nullptr;
-        for (QLabel *l : window->findChildren<QLabel *>()) {
-            if (l->text() == text) {
-                if (found)
-                    qWarning("label %s twice", qPrintable(text));
-                found = l;
-            }
-        }
-        return found;
-    }
-    // The widget in the grid cell right of the label.
-    QWidget *beside(const QString &labelText) const
-    {
-        QLabel *l = label(labelText);
-        if (!l)
-            return nullptr;
-        for (QGridLayout *grid : l->parentWidget()->findChildren<QGridLayout *>()) {
-            const int index = grid->indexOf(l);
-            if (index < 0)
-                continue;
-            int row, column, rowSpan, columnSpan;
-            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-            QLayoutItem *item = grid->itemAtPosition(row, column + 1);
-            return item ? item->widget() : nullptr;
-        }
-        return nullptr;
-    }
-    QLineEdit *edit(const QString &labelText) const { return qobject_cast<QLineEdit *>(beside(labelText)); }
-    // The text a field shows: a line edit's text or the value of a thermistor field.
-    QString text(const QString &labelText) const
-    {
-        QWidget *w = beside(labelText);
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e->text();
-        if (auto *v = qobject_cast<CValueStatusLabel *>(w))
-            return v->findChild<QLabel *>()->text();
-        return QStringLiteral("<no field>");
-    }
-    QString lamp(const QString &labelText) const
-    {
-        auto *v = qobject_cast<CValueStatusLabel *>(beside(labelText));
-        if (!v)
-            return QStringLiteral("<no lamp>");
-        static const char *names[] = {"red", "green", "blue", "gray"};
-        return QString::fromLatin1(names[v->findChild<CCircleLight *>()->color()]);
-    }
-    // Every value text the window shows.
-    QStringList allTexts() const
-    {
-        QStringList texts;
-        for (QLineEdit *e : window->findChildren<QLineEdit *>())
-            texts << e->text();
-        for (CValueStatusLabel *v : window->findChildren<CValueStatusLabel *>())
-            texts << v->findChild<QLabel *>()->text();
-        return texts;
-    }
-    QRadioButton *valueSwitch() const { return window->findChild<QRadioButton *>(); }
-    void showActive()
-    {
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    }
-    // Types into an output edit and ends the editing with Return.
-    void enter(const QString &labelText, const QString &typed)
-    {
-        QLineEdit *e = edit(labelText);
-        QVERIFY(e);
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->clear();
-        QTest::keyClicks(e, typed);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-
-    int connectStatus;
-    std::unique_ptr<QDialog> window;
-    QSignalSpy sent;
-};
+using Harness = TestDialogHarness;
 
 void addTransports(const QString &name, const std::function<void(QTestData &)> &fill)
 {
@@ -387,23 +227,23 @@ void TestAnalogTestDialogs::rejectedReplies_data()
     QTest::addColumn<QByteArray>("chunk");
 
     const int tcp = UDP_CONNECTED, rtu = SERIAL_CONNECTED;
-    const QByteArray ntc4Data = registerData(29, {"0=253", "12=100", "17=2"});
-    QTest::newRow("12NTC4ADI tcp 66 bytes") << "12NTC4ADI" << tcp << reply(tcp, 1, 4, ntc4Data).left(66);
-    QTest::newRow("12NTC4ADI tcp 68 bytes") << "12NTC4ADI" << tcp << reply(tcp, 1, 4, ntc4Data).append('\0');
-    QTest::newRow("12NTC4ADI tcp other unit") << "12NTC4ADI" << tcp << reply(tcp, 2, 4, ntc4Data);
-    QTest::newRow("12NTC6ADI rtu reply of 12NTC4ADI") << "12NTC6ADI" << rtu << reply(rtu, 1, 4, ntc4Data);
+    const QByteArray ntc4Data = registerBlock(29, {"0=253", "12=100", "17=2"});
+    QTest::newRow("12NTC4ADI tcp 66 bytes") << "12NTC4ADI" << tcp << modbusReplyFrame(tcp, 1, 4, ntc4Data).left(66);
+    QTest::newRow("12NTC4ADI tcp 68 bytes") << "12NTC4ADI" << tcp << modbusReplyFrame(tcp, 1, 4, ntc4Data).append('\0');
+    QTest::newRow("12NTC4ADI tcp other unit") << "12NTC4ADI" << tcp << modbusReplyFrame(tcp, 2, 4, ntc4Data);
+    QTest::newRow("12NTC6ADI rtu reply of 12NTC4ADI") << "12NTC6ADI" << rtu << modbusReplyFrame(rtu, 1, 4, ntc4Data);
     QTest::newRow("16ADI rtu short frame, its CRC intact")
-        << "16ADI" << rtu << rtuFrame(hex("010420").append(registerData(15, {"0=100"})));
-    QTest::newRow("16ADI rtu exception") << "16ADI" << rtu << hex("018402C2C1");
-    QTest::newRow("16ADI tcp function 03") << "16ADI" << tcp << reply(tcp, 1, 3, registerData(16, {"0=100"}));
+        << "16ADI" << rtu << rtuWithCrc(hexBytes("010420").append(registerBlock(15, {"0=100"})));
+    QTest::newRow("16ADI rtu exception") << "16ADI" << rtu << hexBytes("018402C2C1");
+    QTest::newRow("16ADI tcp function 03") << "16ADI" << tcp << modbusReplyFrame(tcp, 1, 3, registerBlock(16, {"0=100"}));
     QTest::newRow("32ADI tcp two replies in one chunk")
-        << "32ADI" << tcp << reply(tcp, 1, 4, registerData(32, {"0=100"})).repeated(2);
-    QTest::newRow("4ADI2AQ rtu write echo") << "4ADI2AQ" << rtu << hex("01060001 6C00F50A");
-    QTest::newRow("4ADI2AQ tcp holding reply of the 4AQ") << "4ADI2AQ" << tcp << reply(tcp, 1, 3, registerData(4, {"0=100"}));
-    QByteArray damaged = reply(rtu, 1, 4, registerData(9, {"0=100", "5=2"}));
+        << "32ADI" << tcp << modbusReplyFrame(tcp, 1, 4, registerBlock(32, {"0=100"})).repeated(2);
+    QTest::newRow("4ADI2AQ rtu write echo") << "4ADI2AQ" << rtu << hexBytes("01060001 6C00F50A");
+    QTest::newRow("4ADI2AQ tcp holding reply of the 4AQ") << "4ADI2AQ" << tcp << modbusReplyFrame(tcp, 1, 3, registerBlock(4, {"0=100"}));
+    QByteArray damaged = modbusReplyFrame(rtu, 1, 4, registerBlock(9, {"0=100", "5=2"}));
     damaged[5] = char(damaged[5] ^ 0x01);
     QTest::newRow("4NTC2AQ rtu damaged") << "4NTC2AQ" << rtu << damaged;
-    QTest::newRow("4AQ tcp exception") << "4AQ" << tcp << hex("ABCD00000003018302");
+    QTest::newRow("4AQ tcp exception") << "4AQ" << tcp << hexBytes("ABCD00000003018302");
     QTest::newRow("4AQ tcp disconnect") << "4AQ" << tcp << QByteArray();
 }
 
@@ -713,18 +553,12 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
 {
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
-    h.window->show();
-    h.start();
-    for (int miss = 0; miss < 2; ++miss) {
-        h.invoke("reveTimeout");
-        QVERIFY(gBoxes.isEmpty());
-    }
-    h.invoke("reveTimeout");
-    QCOMPARE(gBoxes.size(), 1);
-    QCOMPARE(gBoxes.at(0).title, QString("警  告"));
-    QCOMPARE(gBoxes.at(0).text, QString("Modbus通信失败，请检查通信配置！"));
-    QCOMPARE(gBoxes.at(0).icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
-    QTRY_VERIFY(!h.window->isVisible());
+    h.checkEndsAfterThreeMisses([] {
+        QStringList shown;
+        for (const Box &box : gBoxes)
+            shown << box.title + "|" + box.text + "|" + box.icon;
+        return shown;
+    });
 }
 
 QTEST_MAIN(TestAnalogTestDialogs)

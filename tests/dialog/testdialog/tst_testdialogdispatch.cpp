@@ -20,7 +20,9 @@ void TestTestDialogDispatch::windowByTypeText_data()
     QTest::addColumn<bool>("ethernet");
     QTest::addColumn<QString>("className"); // empty: no window
     const char *designations[] = {"16DI16DO", "16DI8DO", "16DI",  "16DO",    "32DI",    "32DO", "12NTC6ADI",
-                                  "12NTC4ADI", "16ADI",  "32ADI", "4NTC2AQ", "4ADI2AQ", "4AQ"};
+                                  "12NTC4ADI", "16ADI",  "32ADI", "4NTC2AQ", "4ADI2AQ", "4AQ",
+                                  "8DI8DO",    "8NTC8ADI", "8NTC", "8PT100", "8ADI", "8NTC4AQ", "8ADI4AQ",
+                                  "8DI8DO8NTC4AQ", "8DI8DO8ADI4AQ", "8DI8DO8NTC4ADI", "8AQ"};
     for (const char *designation : designations) {
         const QString className = QString("CTestDialog_") + designation;
         QTest::addRow("%s_E", designation) << QString(designation) + "_E" << true << className;
@@ -32,6 +34,10 @@ void TestTestDialogDispatch::windowByTypeText_data()
     QTest::newRow("4AW_S") << "4AW_S" << false << "CTestDialog_4AW";
     QTest::newRow("4AW_E") << "4AW_E" << true << QString();
     QTest::newRow("4AW_S as ethernet") << "4AW_S" << true << QString();
+    // The 8ADVI module is tested with the 8ADI window.
+    QTest::newRow("8ADVI_E") << "8ADVI_E" << true << "CTestDialog_8ADI";
+    QTest::newRow("8ADVI_S") << "8ADVI_S" << false << "CTestDialog_8ADI";
+    QTest::newRow("8ADVI_S as ethernet") << "8ADVI_S" << true << QString();
     QTest::newRow("lower case") << "16di_E" << true << QString();
     QTest::newRow("no suffix") << "16DI" << true << QString();
     QTest::newRow("trailing blank") << "16DI_S " << false << QString();

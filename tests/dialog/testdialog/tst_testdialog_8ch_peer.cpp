@@ -1,0 +1,225 @@
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+#include "common/common.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogbase.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+#include "support/modbuspeer.h"
+#include "support/networkworkerprobe.h"
+#include "support/ptyline.h"
+#include "support/testdialogharness.h"
+#include "support/udpdevicesim.h"
+
+// Each eight-channel module window, opened through the test-window table and wired to a
+// worker as the main window wires it, polls a libmodbus peer: over Modbus TCP through the
+// network worker after a simulated scan, and over Modbus RTU through the serial worker on
+// a pty pair. It shows the peer's values, switches the peer's coil and sets its holding
+// register on the user's input, and ends with the warning once the peer falls silent.
+
+namespace {
+
+QStringList gBoxTexts;
+
+constexpr int kWait = 10000;
+constexpr int kModbusPort = 1502;
+// The address the table opens serial windows with (TestDialogHarness: 1).
+constexpr int kSerialUnit = 1;
+
+// The one simulated Ethernet module, under the MAC the harness opens windows with.
+SimDevice ethernetModule()
+{
+    SimDevice d;
+    std::memcpy(d.mac, "\x00\x1A\x2B\x3C\x4D\x5E", 6);
+    d.unitId = 9;
+    d.modbusPort = kModbusPort;
+    return d;
+}
+
+void clearPeer(ModbusPeer &peer)
+{
+    for (int a = 0; a < 32; ++a) {
+        peer.setCoil(a, false);
+        peer.setDiscreteInput(a, false);
+        peer.setInputRegister(a, 0);
+        peer.setHoldingRegister(a, 0);
+    }
+}
+
+void presetRegisters(const QStringList &entries, const std::function<void(int, quint16)> &set)
+{
+    for (const QString &entry : entries)
+        set(entry.section('=', 0, 0).toInt(), quint16(entry.section('=', 1).toInt(nullptr, 0)));
+}
+
+} // namespace
+
+class TestEightChannelTestDialogPeer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pollsPeer_data();
+    void pollsPeer();
+
+private:
+    UdpDeviceSim *mSim = nullptr;
+    CNetworkThread *mNetworkWorker = nullptr;
+    NetworkWorkerProbe *mProbe = nullptr;
+    SocatPtyPair *mLine = nullptr;
+    CSerialThread *mSerialWorker = nullptr;
+    ModbusPeer mTcpPeer;
+    ModbusPeer mRtuPeer;
+};
+
+void TestEightChannelTestDialogPeer::initTestCase()
+{
+    CMessageBoxDialog::setHook([](const QString &, const QString &text, const QString &, bool) {
+        gBoxTexts << text;
+        return 0;
+    });
+
+    mSim = new UdpDeviceSim;
+    QVERIFY(mSim->start());
+    mSim->devices.append(ethernetModule());
+    mNetworkWorker = new CNetworkThread;
+    mProbe = new NetworkWorkerProbe(mNetworkWorker);
+    QVERIFY(mProbe->bind());
+    QVERIFY(mProbe->scan(1));
+    QVERIFY(mTcpPeer.startTcp(kModbusPort));
+
+    mLine = new SocatPtyPair;
+    QVERIFY(mLine->isValid());
+    QVERIFY(mRtuPeer.startRtu(mLine->pathB().toStdString(), 9600, 'N', 1, kSerialUnit));
+    mSerialWorker = new CSerialThread;
+    bool opened = false;
+    connect(mSerialWorker, &CSerialThread::connectStatusSignal, this, [&opened](bool status) { opened = status; });
+    QVERIFY(QMetaObject::invokeMethod(mSerialWorker, "startSerialConnect", Qt::QueuedConnection,
+                                      Q_ARG(QString, mLine->pathA() + ";9600;NONE;1bit")));
+    QTRY_VERIFY_WITH_TIMEOUT(opened, kWait);
+    disconnect(mSerialWorker, &CSerialThread::connectStatusSignal, this, nullptr);
+}
+
+void TestEightChannelTestDialogPeer::cleanupTestCase()
+{
+    finishWorkerThread(mNetworkWorker);
+    finishWorkerThread(mSerialWorker);
+    mTcpPeer.stop();
+    mRtuPeer.stop();
+    delete mLine;
+    delete mProbe;
+    delete mSim;
+}
+
+void TestEightChannelTestDialogPeer::pollsPeer_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("connectStatus");
+    QTest::addColumn<QString>("bits");       // "c" coils, "d" discrete inputs, by address: "c0 c5 d7"
+    QTest::addColumn<QStringList>("inputs");  // input registers "reg=value"
+    QTest::addColumn<QStringList>("holding"); // holding registers "reg=value"
+    QTest::addColumn<QStringList>("shown");   // "label=text", "label:lamp=colour", "label:switch=on"
+
+    struct Row {
+        const char *type, *bits;
+        QStringList inputs, holding, shown;
+    };
+    const QList<Row> rows{
+        {"8ADI", "", {"0=27648", "7=65535"}, {}, {"ADI0=27648", "ADI7=65535"}},
+        {"8AQ", "", {}, {"0=100", "7=27648"}, {"AQ0=100", "AQ7=27648"}},
+        {"8ADI4AQ", "", {"3=13824"}, {"3=7"}, {"ADI3=13824", "AQ3=7"}},
+        {"8DI8DO", "c0 c5 d7", {}, {}, {"DOUT0:switch=on", "DOUT5:switch=on", "DOUT3:switch=off", "DIN7:lamp=green"}},
+        {"8NTC", "", {"0=0xFF38", "7=253", "9=2", "16=0"}, {}, {"NTC0=-200", "NTC7=253", "NTC0:lamp=red", "NTC7:lamp=green"}},
+        {"8PT100", "", {"1=1234", "10=1", "11=2"}, {}, {"PT1=1234", "PT1:lamp=gray", "PT2:lamp=red"}},
+        {"8NTC8ADI", "", {"0=0xFF9C", "8=0xFF38", "15=27648", "17=2"}, {}, {"NTC0=-100", "ADI0=65336", "ADI7=27648", "NTC0:lamp=red"}},
+        {"8NTC4AQ", "", {"2=250", "11=2"}, {"2=13824"}, {"NTC2=250", "NTC2:lamp=red", "AQ2=13824"}},
+        {"8DI8DO8ADI4AQ", "c1 d0", {"0=27648"}, {"0=42"}, {"DOUT1:switch=on", "DIN0:lamp=green", "ADI0=27648", "AQ0=42"}},
+        {"8DI8DO8NTC4AQ", "c7 d6", {"0=0xFF9C", "16=2"}, {"3=5"}, {"DOUT7:switch=on", "DIN6:lamp=green", "NTC0=-100", "NTC7:lamp=red", "AQ3=5"}},
+        {"8DI8DO8NTC4ADI", "c2 d1", {"0=0xFF38", "11=27648", "13=2"}, {}, {"DOUT2:switch=on", "DIN1:lamp=green", "NTC0=-200", "ADI3=27648", "NTC0:lamp=red"}},
+    };
+    for (const Row &row : rows) {
+        for (int status : {int(UDP_CONNECTED), int(SERIAL_CONNECTED)}) {
+            QTest::addRow("%s %s", row.type, status == UDP_CONNECTED ? "tcp" : "rtu")
+                << QString(row.type) << status << QString(row.bits) << row.inputs << row.holding << row.shown;
+        }
+    }
+}
+
+void TestEightChannelTestDialogPeer::pollsPeer()
+{
+    QFETCH(QString, type);
+    QFETCH(int, connectStatus);
+    QFETCH(QString, bits);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, holding);
+    QFETCH(QStringList, shown);
+    gBoxTexts.clear();
+
+    const bool ethernet = connectStatus == UDP_CONNECTED;
+    ModbusPeer &peer = ethernet ? mTcpPeer : mRtuPeer;
+    clearPeer(peer);
+    peer.setSilent(false);
+    for (const QString &bit : bits.split(' ', Qt::SkipEmptyParts)) {
+        if (bit.startsWith('c'))
+            peer.setCoil(bit.mid(1).toInt(), true);
+        else
+            peer.setDiscreteInput(bit.mid(1).toInt(), true);
+    }
+    presetRegisters(inputs, [&peer](int reg, quint16 value) { peer.setInputRegister(reg, value); });
+    presetRegisters(holding, [&peer](int reg, quint16 value) { peer.setHoldingRegister(reg, value); });
+
+    TestDialogHarness h(type, connectStatus);
+    QDialog *window = h.window.get();
+    QObject *worker = ethernet ? static_cast<QObject *>(mNetworkWorker) : mSerialWorker;
+    connect(window, SIGNAL(startTestConnectSignal(QString)), worker,
+            ethernet ? SLOT(startTcpConnect(QString)) : SLOT(startTestConnect(QString)));
+    connect(worker, ethernet ? SIGNAL(tcpConnectStatusSignal(QString)) : SIGNAL(serialTestConnectStatusSignal(QString)),
+            window, SLOT(showConnectStatus(QString)));
+    connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
+    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+    h.showActive();
+    QVERIFY(QMetaObject::invokeMethod(window, "startConnect", Q_ARG(QString, ethernet ? QString("00:1A:2B:3C:4D:5E")
+                                                                                      : QString("9600,N,8,1"))));
+
+    // The peer's values on screen.
+    for (const QString &entry : shown) {
+        const QString target = entry.section('=', 0, 0), name = target.section(':', 0, 0);
+        auto current = [&] {
+            if (target.endsWith(":lamp"))
+                return h.lamp(name);
+            if (target.endsWith(":switch"))
+                return h.switchState(name);
+            return h.text(name);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(current(), entry.section('=', 1), kWait);
+    }
+    // The unit id: the one the network worker reported, or the row's address.
+    QCOMPARE(quint8(h.sent.first().first().toByteArray().at(ethernet ? 6 : 0)),
+             quint8(ethernet ? ethernetModule().unitId : kSerialUnit));
+
+    // The user switches DOUT3 on: the peer's coil follows, and the switch once read back.
+    if (h.label("DOUT3")) {
+        h.press("DOUT3");
+        QTRY_VERIFY_WITH_TIMEOUT(peer.coil(3), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(h.switchState("DOUT3"), QString("on"), kWait);
+    }
+    // The user enters a value in AQ1: the peer's holding register takes it.
+    if (h.label("AQ1")) {
+        h.enter("AQ1", "12345");
+        QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(1), quint16(12345), kWait);
+    }
+    QVERIFY(gBoxTexts.isEmpty());
+
+    // A silent peer ends the test after the third missed reply.
+    peer.setSilent(true);
+    QTRY_COMPARE_WITH_TIMEOUT(gBoxTexts, QStringList{"Modbus通信失败，请检查通信配置！"}, kWait);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!qobject_cast<CTestDialogBase *>(window)->poller()->isPolling());
+}
+
+QTEST_MAIN(TestEightChannelTestDialogPeer)
+#include "tst_testdialog_8ch_peer.moc"
