@@ -25,6 +25,7 @@
 #include "dialog/testdialog/testdialog_8NTC4AQ.h"
 #include "dialog/testdialog/testdialog_8NTC8ADI.h"
 #include "dialog/testdialog/testdialog_8PT100.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ const QVector<TestDialogType_t> &testDialogTypes()
         bothTransports<CTestDialog_8AQ>("8AQ"),
         // The 8ADVI module has no window of its own: it is tested as an 8ADI.
         bothTransports<CTestDialog_8ADI>("8ADVI"),
+        serialOnly<CTestDialog_TrelmGateway>("TRELM_GW"),
     };
     return types;
 }

@@ -1,0 +1,247 @@
+#include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "dialog/configdialog/dialogframe.h"
+#include "dialog/testdialog/modbusframe.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AE04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AE08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AM04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AM06.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AM08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AM12.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AM16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AN04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AN08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AQ02.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AQ04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AQ08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AR04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AR08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AT04.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_AT08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DE08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DE16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DE32.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DR08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DR16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DR32.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DT08.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DT16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_DT32.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_QR16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_QR32.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_QT16.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_QT32.h"
+
+namespace {
+
+// The list: registers 0x0100-0x0122; the codes start at register 0x0103.
+const quint16 kListStartAddr = 0x0100;
+const quint16 kListRegisters = 35;
+const int kListByteCount = 2 * kListRegisters;
+const int kListReplySize = 3 + kListByteCount + 2;
+const int kFirstCodeByte = 9;
+
+using PageFactory = CTestDialog_Trelm_Device *(*)(int modbusID, const ModbusStartAddr_t &modbusStartAddr);
+
+template <class Page>
+CTestDialog_Trelm_Device *createPage(int modbusID, const ModbusStartAddr_t &modbusStartAddr)
+{
+    return new Page(modbusID, modbusStartAddr, nullptr);
+}
+
+struct TrelmPageType_t {
+    const char *code;
+    PageFactory create;
+};
+
+const TrelmPageType_t kPageTypes[] = {
+    {"DE08", &createPage<CTestDialog_Trelm_DE08>}, {"DE16", &createPage<CTestDialog_Trelm_DE16>},
+    {"DE32", &createPage<CTestDialog_Trelm_DE32>}, {"DT08", &createPage<CTestDialog_Trelm_DT08>},
+    {"DR08", &createPage<CTestDialog_Trelm_DR08>}, {"QT16", &createPage<CTestDialog_Trelm_QT16>},
+    {"QR16", &createPage<CTestDialog_Trelm_QR16>}, {"QR32", &createPage<CTestDialog_Trelm_QR32>},
+    {"QT32", &createPage<CTestDialog_Trelm_QT32>}, {"DT16", &createPage<CTestDialog_Trelm_DT16>},
+    {"DR16", &createPage<CTestDialog_Trelm_DR16>}, {"DT32", &createPage<CTestDialog_Trelm_DT32>},
+    {"DR32", &createPage<CTestDialog_Trelm_DR32>}, {"AE04", &createPage<CTestDialog_Trelm_AE04>},
+    {"AE08", &createPage<CTestDialog_Trelm_AE08>}, {"AN04", &createPage<CTestDialog_Trelm_AN04>},
+    {"AN08", &createPage<CTestDialog_Trelm_AN08>}, {"AR04", &createPage<CTestDialog_Trelm_AR04>},
+    {"AR08", &createPage<CTestDialog_Trelm_AR08>}, {"AT04", &createPage<CTestDialog_Trelm_AT04>},
+    {"AT08", &createPage<CTestDialog_Trelm_AT08>}, {"AQ02", &createPage<CTestDialog_Trelm_AQ02>},
+    {"AQ04", &createPage<CTestDialog_Trelm_AQ04>}, {"AQ08", &createPage<CTestDialog_Trelm_AQ08>},
+    {"AM04", &createPage<CTestDialog_Trelm_AM04>}, {"AM06", &createPage<CTestDialog_Trelm_AM06>},
+    {"AM08", &createPage<CTestDialog_Trelm_AM08>}, {"AM12", &createPage<CTestDialog_Trelm_AM12>},
+    {"AM16", &createPage<CTestDialog_Trelm_AM16>},
+};
+
+} // namespace
+
+QByteArray trelmDeviceListRequest(quint8 unitId)
+{
+    return buildReadRequest(ModbusTransport::Rtu, unitId, MODBUS_READ_INPUT_REGISTERS, kListStartAddr,
+                            kListRegisters);
+}
+
+bool isTrelmDeviceListReply(const QByteArray &reply)
+{
+    return reply.size() >= 3 && quint8(reply.at(1)) == MODBUS_READ_INPUT_REGISTERS
+           && quint8(reply.at(2)) == kListByteCount;
+}
+
+QStringList trelmDeviceCodes(const QByteArray &reply)
+{
+    QStringList codes;
+    if (reply.size() < kListReplySize)
+        return codes;
+    for (int slot = 0; slot < kTrelmSlotCount; ++slot) {
+        const int at = kFirstCodeByte + 4 * slot;
+        // The high byte of the first register is the code's second character.
+        if (reply.at(at) == 0)
+            continue;
+        const char code[4] = {reply.at(at + 1), reply.at(at), reply.at(at + 3), reply.at(at + 2)};
+        codes << QString::fromLatin1(code, int(qstrnlen(code, sizeof code)));
+    }
+    return codes;
+}
+
+CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusID,
+                                                const ModbusStartAddr_t &modbusStartAddr)
+{
+    for (const TrelmPageType_t &type : kPageTypes) {
+        if (code == QLatin1String(type.code))
+            return type.create(modbusID, modbusStartAddr);
+    }
+    return nullptr;
+}
+
+CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent)
+    : QDialog(parent)
+    , mModebusID(quint8(modbusID & 0xFF))
+{
+    mTitleBar = newDialogTitleBar(QStringLiteral("%1 ID:%2").arg(tr("测试设备 ")).arg(modbusID));
+    QWidget *body = new QWidget;
+    QVBoxLayout *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setSpacing(0);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(initWindow());
+    layOutDialogFrame(this, mTitleBar, body);
+    setFixedSize(kWindowWidth, kWindowHeight);
+
+    addModbusReadCmdToQueue();
+}
+
+QWidget *CTestDialog_TrelmGateway::initWindow()
+{
+    QLabel *listTitle = new QLabel(tr("  Trelm子设备列表"));
+    listTitle->setMinimumHeight(25);
+    listTitle->setObjectName(QStringLiteral("TestDialogSubTitle"));
+
+    mTrelmDevListWidget = new QListWidget;
+    mTrelmDevListWidget->setObjectName(QStringLiteral("TrelmListWidget"));
+    // Rows are chosen with the mouse.
+    mTrelmDevListWidget->setFocusPolicy(Qt::NoFocus);
+
+    QVBoxLayout *listLayout = new QVBoxLayout;
+    listLayout->setSpacing(0);
+    listLayout->addWidget(listTitle);
+    listLayout->addWidget(mTrelmDevListWidget);
+
+    mTrelmDevTestStackedWidget = new QStackedWidget;
+    connect(mTrelmDevListWidget, SIGNAL(currentRowChanged(int)), this, SLOT(startTestDialog(int)));
+
+    QWidget *container = new QWidget;
+    QHBoxLayout *layout = new QHBoxLayout(container);
+    layout->addLayout(listLayout, 3);
+    layout->addWidget(mTrelmDevTestStackedWidget, 7);
+    return container;
+}
+
+void CTestDialog_TrelmGateway::startConnect(QString info)
+{
+    emit startTestConnectSignal(info);
+}
+
+int CTestDialog_TrelmGateway::pageCount() const
+{
+    return mTrelmDevTestStackedWidget->count();
+}
+
+CTestDialog_Trelm_Device *CTestDialog_TrelmGateway::page(int index) const
+{
+    return qobject_cast<CTestDialog_Trelm_Device *>(mTrelmDevTestStackedWidget->widget(index));
+}
+
+void CTestDialog_TrelmGateway::addModbusReadCmdToQueue()
+{
+    mCmdQueue.enqueue(trelmDeviceListRequest(mModebusID));
+}
+
+void CTestDialog_TrelmGateway::showConnectStatus(QString statusInfo)
+{
+    // After "failed" too: the request then gets no answer and the list stays empty.
+    Q_UNUSED(statusInfo);
+    sendModbusCmd();
+}
+
+void CTestDialog_TrelmGateway::sendModbusCmd()
+{
+    if (mCmdQueue.isEmpty())
+        return;
+    const QByteArray frame = mCmdQueue.dequeue();
+    emit sendModbusCmdSignal(frame);
+    emit monitorInfoSignal(byteArrayToHexString(frame), QColor("#ff0000"));
+}
+
+void CTestDialog_TrelmGateway::reveModbusCmd(QByteArray cmd)
+{
+    // A damaged frame or one from another unit reaches no page.
+    if (!modbusReplyEnvelopeOk(ModbusTransport::Rtu, cmd, mModebusID))
+        return;
+    if (isTrelmDeviceListReply(cmd)) {
+        if (cmd.size() < kListReplySize || mListReceived)
+            return;
+        mListReceived = true;
+        insertTrelmTestWidget(mTrelmDevTestStackedWidget, trelmDeviceCodes(cmd));
+        mTrelmDevListWidget->setCurrentRow(0);
+        return;
+    }
+    if (CTestDialog_Trelm_Device *current = page(mTrelmDevTestStackedWidget->currentIndex()))
+        current->reveModbusCmd(cmd);
+}
+
+void CTestDialog_TrelmGateway::insertTrelmTestWidget(QStackedWidget *pStackedWidget, const QStringList &trelmDevList)
+{
+    ModbusStartAddr_t running;
+    for (const QString &code : trelmDevList) {
+        CTestDialog_Trelm_Device *page = createTrelmDevicePage(code, mModebusID, running);
+        // A code without a page takes neither a row nor addresses.
+        if (!page)
+            continue;
+        mTrelmDevListWidget->addItem(QStringLiteral("QZ-") + code);
+        pStackedWidget->addWidget(page);
+        connect(page, SIGNAL(sendModbusCmdSignal(QByteArray)), this, SIGNAL(sendModbusCmdSignal(QByteArray)));
+        connect(page, SIGNAL(monitorInfoSignal(QString, QColor)), this, SIGNAL(monitorInfoSignal(QString, QColor)));
+        running = page->nextStartAddresses();
+    }
+}
+
+void CTestDialog_TrelmGateway::startTestDialog(int index)
+{
+    for (int i = 0; i < pageCount(); ++i)
+        page(i)->stopTest();
+    if (index < 0 || index >= pageCount())
+        return;
+    mTrelmDevTestStackedWidget->setCurrentIndex(index);
+    page(index)->startTest(QString());
+}
+
+void CTestDialog_TrelmGateway::done(int result)
+{
+    for (int i = 0; i < pageCount(); ++i)
+        page(i)->stopTest();
+    QDialog::done(result);
+}

@@ -1,0 +1,88 @@
+#ifndef TESTDIALOG_TRELMGATEWAY_H
+#define TESTDIALOG_TRELMGATEWAY_H
+
+#include <QByteArray>
+#include <QColor>
+#include <QDialog>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+#include "common/common.h"
+
+class QListWidget;
+class QStackedWidget;
+class CTitleBar;
+class CTestDialog_Trelm_Device;
+
+// ---- The sub-module list of the gateway ----
+// 16 slots of four-character codes in the input registers 0x0103-0x0122; each register
+// holds two characters, the first in its low byte.
+constexpr int kTrelmSlotCount = 16;
+
+// Function 04 for the 35 input registers from 0x0100, in RTU form.
+QByteArray trelmDeviceListRequest(quint8 unitId);
+// Of a reply that passed the CRC and unit checks: whether it answers the list read
+// (function 04, byte count 70), whatever its length.
+bool isTrelmDeviceListReply(const QByteArray &reply);
+// The codes of the occupied slots in slot order, each ending at its first zero byte;
+// empty for a reply shorter than the 75 bytes of the list.
+QStringList trelmDeviceCodes(const QByteArray &reply);
+
+// The page of a sub-module code (exact, case-sensitive), without a parent; nullptr for
+// a code the program has no page for.
+CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusID,
+                                                const ModbusStartAddr_t &modbusStartAddr);
+
+// Test window of the gateway (serial line only): asks the gateway once for its plugged
+// sub-modules, lists them on the left and gives each a page on the right. Only the page
+// of the selected row polls; the window relays every page's frames and monitor lines,
+// and hands every reply that is not the list to the current page.
+class CTestDialog_TrelmGateway : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWindowWidth = 720;
+    static constexpr int kWindowHeight = 480;
+
+    CTestDialog_TrelmGateway(int modbusID, QWidget *parent = nullptr);
+
+    // Asks the serial worker to reopen its port with the row's line parameters, passed
+    // on unchanged.
+    Q_INVOKABLE void startConnect(QString info);
+
+    QListWidget *deviceList() const { return mTrelmDevListWidget; }
+    QStackedWidget *pageStack() const { return mTrelmDevTestStackedWidget; }
+    int pageCount() const;
+    CTestDialog_Trelm_Device *page(int index) const;
+
+signals:
+    void startTestConnectSignal(QString info);
+    void sendModbusCmdSignal(QByteArray cmd);
+    void monitorInfoSignal(QString info, QColor color);
+
+public slots:
+    // Whatever the worker answers, the list request goes out, once.
+    void showConnectStatus(QString statusInfo);
+    void reveModbusCmd(QByteArray cmd);
+    // The selected row changed: every page stops, the selected one polls.
+    void startTestDialog(int index);
+    void sendModbusCmd();
+    // However the window ends, no page sends any more.
+    void done(int result) override;
+
+private:
+    QWidget *initWindow();
+    void addModbusReadCmdToQueue();
+    void insertTrelmTestWidget(QStackedWidget *pStackedWidget, const QStringList &trelmDevList);
+
+    CTitleBar *mTitleBar;
+    QQueue<QByteArray> mCmdQueue;
+    quint8 mModebusID;
+    QListWidget *mTrelmDevListWidget = nullptr;
+    QStackedWidget *mTrelmDevTestStackedWidget = nullptr;
+    // The list is asked for once; a repeated answer must not build the pages again.
+    bool mListReceived = false;
+};
+
+#endif // TESTDIALOG_TRELMGATEWAY_H

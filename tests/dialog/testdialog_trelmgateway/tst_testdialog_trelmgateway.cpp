@@ -1,0 +1,410 @@
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
+
+#include <memory>
+
+#include "component/switchbutton/switchbutton.h"
+#include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog/testdialogdispatch.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "support/messageboxrecorder.h"
+#include "support/trelmgatewayfixture.h"
+
+// The gateway test window: its one list request, the pages it builds from the list
+// reply with their start addresses, where replies go, page switching, and the end of
+// the test after the seventh missed reply of a page.
+
+namespace {
+
+// Per code: page class and the channels it takes of each kind (din, dout, ain, aout).
+struct CodeRow {
+    const char *code;
+    const char *className;
+    int din, dout, ain, aout;
+};
+const CodeRow kCodes[] = {
+    {"DE08", "CTestDialog_Trelm_DE08", 8, 0, 0, 0},   {"DE16", "CTestDialog_Trelm_DE16", 16, 0, 0, 0},
+    {"DE32", "CTestDialog_Trelm_DE32", 32, 0, 0, 0},  {"DT08", "CTestDialog_Trelm_DT08", 0, 8, 0, 0},
+    {"DR08", "CTestDialog_Trelm_DR08", 0, 8, 0, 0},   {"QT16", "CTestDialog_Trelm_QT16", 0, 16, 0, 0},
+    {"QR16", "CTestDialog_Trelm_QR16", 0, 16, 0, 0},  {"QR32", "CTestDialog_Trelm_QR32", 0, 32, 0, 0},
+    {"QT32", "CTestDialog_Trelm_QT32", 0, 32, 0, 0},  {"DT16", "CTestDialog_Trelm_DT16", 8, 8, 0, 0},
+    {"DR16", "CTestDialog_Trelm_DR16", 8, 8, 0, 0},   {"DT32", "CTestDialog_Trelm_DT32", 16, 16, 0, 0},
+    {"DR32", "CTestDialog_Trelm_DR32", 16, 16, 0, 0}, {"AE04", "CTestDialog_Trelm_AE04", 0, 0, 4, 0},
+    {"AE08", "CTestDialog_Trelm_AE08", 0, 0, 8, 0},   {"AN04", "CTestDialog_Trelm_AN04", 0, 0, 4, 0},
+    {"AN08", "CTestDialog_Trelm_AN08", 0, 0, 8, 0},   {"AR04", "CTestDialog_Trelm_AR04", 0, 0, 4, 0},
+    {"AR08", "CTestDialog_Trelm_AR08", 0, 0, 8, 0},   {"AT04", "CTestDialog_Trelm_AT04", 0, 0, 4, 0},
+    {"AT08", "CTestDialog_Trelm_AT08", 0, 0, 8, 0},   {"AQ02", "CTestDialog_Trelm_AQ02", 0, 0, 0, 2},
+    {"AQ04", "CTestDialog_Trelm_AQ04", 0, 0, 0, 4},   {"AQ08", "CTestDialog_Trelm_AQ08", 0, 0, 0, 8},
+    {"AM04", "CTestDialog_Trelm_AM04", 0, 0, 2, 2},   {"AM06", "CTestDialog_Trelm_AM06", 0, 0, 4, 2},
+    {"AM08", "CTestDialog_Trelm_AM08", 0, 0, 4, 4},   {"AM12", "CTestDialog_Trelm_AM12", 0, 0, 8, 4},
+    {"AM16", "CTestDialog_Trelm_AM16", 0, 0, 8, 8},
+};
+
+const CodeRow *codeRow(const QString &code)
+{
+    for (const CodeRow &row : kCodes) {
+        if (code == QLatin1String(row.code))
+            return &row;
+    }
+    return nullptr;
+}
+
+// Rows, classes and "din,dout,ain,aout" start addresses of the pages that the listed
+// codes give, worked out from the table above.
+void expectedPages(const QStringList &codes, QStringList *rows, QStringList *classes, QStringList *starts)
+{
+    int din = 0, dout = 0, ain = 0, aout = 0;
+    for (const QString &code : codes) {
+        const CodeRow *row = codeRow(code);
+        if (!row)
+            continue;
+        *rows << "QZ-" + code;
+        *classes << row->className;
+        *starts << QString("%1,%2,%3,%4").arg(din).arg(dout).arg(ain).arg(aout);
+        din += row->din;
+        dout += row->dout;
+        ain += row->ain;
+        aout += row->aout;
+    }
+}
+
+QString startText(const ModbusStartAddr_t &a)
+{
+    return QString("%1,%2,%3,%4").arg(a.dinStartAddr).arg(a.doutStartAddr).arg(a.ainStartAddr).arg(a.aoutStartAddr);
+}
+
+QStringList listRows(const CTestDialog_TrelmGateway &gateway)
+{
+    QStringList rows;
+    for (int i = 0; i < gateway.deviceList()->count(); ++i)
+        rows << gateway.deviceList()->item(i)->text();
+    return rows;
+}
+
+} // namespace
+
+class TestTrelmGateway : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void windowFrame();
+    void listRequestSentOnce();
+    void subModuleList_data();
+    void subModuleList();
+    void listReplyHandledOnce();
+    void repliesGoToCurrentPage();
+    void pageSwitching();
+    void seventhMissEndsWindow();
+    void escapeInPageClosesWindow();
+    void dispatch();
+
+private:
+    std::unique_ptr<MessageBoxRecorder> mBoxes;
+};
+
+void TestTrelmGateway::init()
+{
+    mBoxes.reset();
+    mBoxes.reset(new MessageBoxRecorder);
+}
+
+void TestTrelmGateway::windowFrame()
+{
+    CTestDialog_TrelmGateway gateway(5);
+    QCOMPARE(gateway.size(), QSize(720, 480));
+    QVERIFY(gateway.windowFlags() & Qt::FramelessWindowHint);
+    QStringList labels;
+    for (const QLabel *label : gateway.findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY2(labels.contains("测试设备  ID:5"), qPrintable(labels.join('|')));
+    QVERIFY(labels.contains("  Trelm子设备列表"));
+    QCOMPARE(gateway.deviceList()->objectName(), QString("TrelmListWidget"));
+    QCOMPARE(gateway.deviceList()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(gateway.deviceList()->count(), 0);
+    QCOMPARE(gateway.pageCount(), 0);
+}
+
+void TestTrelmGateway::listRequestSentOnce()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy connectSpy(&gateway, SIGNAL(startTestConnectSignal(QString)));
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    QSignalSpy monitor(&gateway, SIGNAL(monitorInfoSignal(QString, QColor)));
+
+    gateway.startConnect("9600,N,8,1");
+    QCOMPARE(connectSpy.size(), 1);
+    QCOMPARE(connectSpy.at(0).at(0).toString(), QString("9600,N,8,1"));
+    QCOMPARE(sent.size(), 0);
+
+    // The port failed to reopen: the request goes out all the same.
+    gateway.showConnectStatus("failed");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).at(0).toByteArray(), hexFrame("01 04 01 00 00 23 B0 2F", false));
+    QCOMPARE(monitor.size(), 1);
+    QCOMPARE(monitor.at(0).at(0).toString(), QString("01 04 01 00 00 23 B0 2F"));
+    QCOMPARE(monitor.at(0).at(1).value<QColor>(), QColor("#ff0000"));
+
+    // Never again, and no answer is no message: the window waits with an empty list.
+    gateway.showConnectStatus("success");
+    QTest::qWait(1200);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(mBoxes->boxes.isEmpty());
+    QCOMPARE(gateway.pageCount(), 0);
+}
+
+void TestTrelmGateway::subModuleList_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("codes"); // the codes that reach the page table, in order
+
+    const QStringList example{"DT08", "AE04", "QT16", "DE08"};
+    QTest::newRow("four modules") << trelmListReply(1, example) << example;
+
+    QStringList gaps = QVector<QString>(16).toList();
+    gaps[0] = "AQ02";
+    gaps[3] = "AQ04";
+    gaps[15] = "AM16";
+    QTest::newRow("slots 0, 3, 15") << trelmListReply(1, gaps) << QStringList{"AQ02", "AQ04", "AM16"};
+    QTest::newRow("all empty") << trelmListReply(1, QVector<QString>(16).toList()) << QStringList{};
+    QTest::newRow("unknown code between") << trelmListReply(1, {"DT08", "XY99", "AE04"})
+                                          << QStringList{"DT08", "XY99", "AE04"};
+    QTest::newRow("lower case is unknown") << trelmListReply(1, {"dt08", "DE16"}) << QStringList{"dt08", "DE16"};
+    QTest::newRow("code cut at NUL") << trelmListReply(1, {QString("DT") + QChar(0) + "8", "DE16"})
+                                     << QStringList{"DT", "DE16"};
+    // The first character is the low byte of its register: with the second one zero the
+    // slot is empty, whatever the others hold.
+    QTest::newRow("second character zero") << trelmListReply(1, {QString("D") + QChar(0) + "08", "DE16"})
+                                           << QStringList{"DE16"};
+    QTest::newRow("same code twice") << trelmListReply(1, {"AQ04", "AQ04"}) << QStringList{"AQ04", "AQ04"};
+
+    QStringList first, second;
+    for (const CodeRow &row : kCodes)
+        (first.size() < 16 ? first : second) << row.code;
+    QTest::newRow("codes 1-16") << trelmListReply(1, first) << first;
+    QTest::newRow("codes 17-29") << trelmListReply(1, second) << second;
+
+    // A list one byte longer whose CRC still holds is read from its front.
+    QByteArray longer = trelmListReply(1, {"DE08"});
+    longer = hexFrame(QString::fromLatin1(longer.left(73).toHex() + "00"));
+    QTest::newRow("longer than 75") << longer << QStringList{"DE08"};
+
+    QByteArray shorter = trelmListReply(1, {"DE08"});
+    shorter = hexFrame(QString::fromLatin1(shorter.left(72).toHex()));
+    QTest::newRow("74 bytes, CRC fits") << shorter << QStringList{};
+    QByteArray corrupt = trelmListReply(1, {"DE08"});
+    corrupt[20] = char(corrupt.at(20) ^ 0x01);
+    QTest::newRow("damaged CRC") << corrupt << QStringList{};
+    QTest::newRow("other unit") << trelmListReply(2, {"DE08"}) << QStringList{};
+    QTest::newRow("exception reply") << hexFrame("01 84 02") << QStringList{};
+    QTest::newRow("empty") << QByteArray() << QStringList{};
+    QTest::newRow("two bytes with a CRC of their own") << hexFrame("FF FF", false) << QStringList{};
+}
+
+void TestTrelmGateway::subModuleList()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, codes);
+    QStringList rows, classes, starts;
+    expectedPages(codes, &rows, &classes, &starts);
+
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.showConnectStatus("success");
+    gateway.reveModbusCmd(reply);
+
+    QCOMPARE(listRows(gateway), rows);
+    QCOMPARE(gateway.pageCount(), rows.size());
+    for (int i = 0; i < gateway.pageCount(); ++i) {
+        CTestDialog_Trelm_Device *page = gateway.page(i);
+        QCOMPARE(QString(page->metaObject()->className()), classes.at(i));
+        QCOMPARE(startText(page->startAddresses()), starts.at(i));
+        QCOMPARE(page->poller()->isPolling(), i == 0);
+    }
+    if (rows.isEmpty()) {
+        // Nothing polls; the list request was the only frame.
+        QCOMPARE(gateway.deviceList()->currentRow(), -1);
+        QCOMPARE(sent.size(), 1);
+    } else {
+        // Row 0 is selected and its page sends its first read at once.
+        QCOMPARE(gateway.deviceList()->currentRow(), 0);
+        QCOMPARE(gateway.pageStack()->currentIndex(), 0);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).at(0).toByteArray().size(), 8);
+        QCOMPARE(sent.at(1).at(0).toByteArray().at(0), char(1));
+    }
+}
+
+void TestTrelmGateway::listReplyHandledOnce()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    // A short list does not count: the whole one after it still builds the pages.
+    QByteArray shorter = trelmListReply(1, {"DE08"});
+    gateway.reveModbusCmd(hexFrame(QString::fromLatin1(shorter.left(72).toHex())));
+    QCOMPARE(gateway.pageCount(), 0);
+    gateway.reveModbusCmd(trelmListReply(1, {"DE08", "AQ02"}));
+    QCOMPARE(listRows(gateway), QStringList({"QZ-DE08", "QZ-AQ02"}));
+    gateway.deviceList()->setCurrentRow(1);
+
+    // The gateway answered the one request twice: the pages stay as they are.
+    gateway.reveModbusCmd(trelmListReply(1, {"DT08"}));
+    QCOMPARE(listRows(gateway), QStringList({"QZ-DE08", "QZ-AQ02"}));
+    QCOMPARE(gateway.pageCount(), 2);
+    QCOMPARE(gateway.deviceList()->currentRow(), 1);
+}
+
+void TestTrelmGateway::repliesGoToCurrentPage()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    gateway.reveModbusCmd(trelmListReply(1, {"DE08", "AE04"}));
+    CTestDialog_Trelm_Device *de08 = gateway.page(0);
+    CTestDialog_Trelm_Device *ae04 = gateway.page(1);
+
+    gateway.reveModbusCmd(hexFrame("01 02 01 81"));
+    QCOMPARE(trelmPageState(de08), QStringList{"DI:10000001"});
+    // Damaged or foreign frames stop at the window and do not count as an answer: the
+    // page's reply timer runs out.
+    gateway.page(0)->sendModbusCmd();
+    QByteArray damaged = hexFrame("01 02 01 FF");
+    damaged[3] = char(0x7F);
+    gateway.reveModbusCmd(damaged);
+    gateway.reveModbusCmd(hexFrame("02 02 01 FF"));
+    QTRY_COMPARE(de08->poller()->missCount(), 1);
+    QCOMPARE(trelmPageState(de08), QStringList{"DI:10000001"});
+    // Any frame that reaches the page is an answer, decoded or not.
+    gateway.reveModbusCmd(hexFrame("01 05 00 03 FF 00"));
+    QCOMPARE(de08->poller()->missCount(), 0);
+
+    // After a switch, a reply goes to the new page; the old page's request that it may
+    // answer is decoded there only if it fits one of the new page's reads.
+    gateway.deviceList()->setCurrentRow(1);
+    gateway.reveModbusCmd(hexFrame("01 02 01 FF"));
+    QCOMPARE(trelmPageState(de08), QStringList{"DI:10000001"});
+    gateway.reveModbusCmd(hexFrame("01 04 08 00 01 00 02 00 03 00 04"));
+    QCOMPARE(trelmPageState(ae04), QStringList{"AI:1,2,3,4"});
+}
+
+void TestTrelmGateway::pageSwitching()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    gateway.show();
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    QSignalSpy monitor(&gateway, SIGNAL(monitorInfoSignal(QString, QColor)));
+    gateway.showConnectStatus("success");
+    gateway.reveModbusCmd(trelmListReply(1, {"DT08", "AE04", "AQ02"}));
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).at(0).toByteArray(), hexFrame("01 01 00 00 00 08 3D CC", false));
+    // The page's monitor line travels through the window.
+    QCOMPARE(monitor.last().at(0).toString(), QString("01 01 00 00 00 08 3D CC"));
+
+    // A write queued on DT08 waits while the page is stopped.
+    QVERIFY(QMetaObject::invokeMethod(gateway.page(0)->switches().at(3), "checkedChanged", Q_ARG(bool, true)));
+    gateway.deviceList()->setCurrentRow(1);
+    QVERIFY(!gateway.page(0)->poller()->isPolling());
+    QVERIFY(gateway.page(1)->poller()->isPolling());
+    QVERIFY(!gateway.page(2)->poller()->isPolling());
+    QCOMPARE(gateway.pageStack()->currentIndex(), 1);
+    QCOMPARE(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    const QQueue<QByteArray> waiting = gateway.page(0)->poller()->pendingFrames();
+    QVERIFY(waiting.contains(hexFrame("01 05 00 03 FF 00 7C 3A", false)));
+
+    // Only the current page sends, one frame per tick.
+    const int before = sent.size();
+    QTest::qWait(1000);
+    for (int i = before; i < sent.size(); ++i)
+        QCOMPARE(sent.at(i).at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    QVERIFY(sent.size() - before >= 2);
+
+    // Back on DT08: the reads ahead of the write leave first, then the write.
+    sent.clear();
+    gateway.deviceList()->setCurrentRow(0);
+    QVERIFY(!gateway.page(1)->poller()->isPolling());
+    QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 2, 5000);
+    QCOMPARE(sent.at(0).at(0).toByteArray(), hexFrame("01 01 00 00 00 08 3D CC", false));
+    QCOMPARE(sent.at(1).at(0).toByteArray(), hexFrame("01 05 00 03 FF 00 7C 3A", false));
+
+    // Closing ends every page's polling.
+    gateway.close();
+    for (int i = 0; i < gateway.pageCount(); ++i)
+        QVERIFY(!gateway.page(i)->poller()->isPolling());
+}
+
+void TestTrelmGateway::seventhMissEndsWindow()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.show();
+    gateway.showConnectStatus("success");
+    gateway.reveModbusCmd(trelmListReply(1, {"AE04", "DE08"}));
+    CTestDialog_Trelm_Device *ae04 = gateway.page(0);
+
+    // Five misses, then any answer: the count starts again.
+    QTRY_COMPARE_WITH_TIMEOUT(ae04->poller()->missCount(), 5, 5000);
+    gateway.reveModbusCmd(hexFrame("01 84 02"));
+    QCOMPARE(ae04->poller()->missCount(), 0);
+
+    // Misses add up across a switch away and back.
+    QTRY_COMPARE_WITH_TIMEOUT(ae04->poller()->missCount(), 3, 5000);
+    gateway.deviceList()->setCurrentRow(1);
+    gateway.deviceList()->setCurrentRow(0);
+    QVERIFY(ae04->poller()->missCount() >= 3);
+    QVERIFY(mBoxes->boxes.isEmpty());
+
+    sent.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes->boxes.size(), 1, 5000);
+    QCOMPARE(mBoxes->shown().at(0),
+             QStringList({"警  告", "Modbus通信失败，请检查网络配置！", "/image/warning.png", "modal"}));
+    QVERIFY(!gateway.isVisible());
+    QVERIFY(!ae04->poller()->isPolling());
+    // The seventh miss in a row: four more sends after the third.
+    QVERIFY(sent.size() <= 4);
+    const int total = sent.size();
+    QTest::qWait(700);
+    QCOMPARE(sent.size(), total);
+    QCOMPARE(mBoxes->boxes.size(), 1);
+}
+
+void TestTrelmGateway::escapeInPageClosesWindow()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    gateway.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gateway));
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    gateway.reveModbusCmd(trelmListReply(1, {"AQ02"}));
+    QLineEdit *aq0 = gateway.page(0)->outputEdits().at(0);
+    aq0->setFocus();
+    QTRY_VERIFY(aq0->hasFocus());
+
+    // The whole window ends, as any dialog does; the page is not left hidden in it.
+    QTest::keyClick(aq0, Qt::Key_Escape);
+    QVERIFY(!gateway.isVisible());
+    QVERIFY(gateway.page(0)->isVisibleTo(&gateway));
+    QVERIFY(!gateway.page(0)->poller()->isPolling());
+}
+
+void TestTrelmGateway::dispatch()
+{
+    std::unique_ptr<QDialog> dialog(createSerialTestDialog("TRELM_GW_S", 7));
+    QVERIFY(dialog);
+    QCOMPARE(QString(dialog->metaObject()->className()), QString("CTestDialog_TrelmGateway"));
+    QVERIFY(!dialog->parent());
+    QSignalSpy sent(dialog.get(), SIGNAL(sendModbusCmdSignal(QByteArray)));
+    // The way the main window reaches any test window.
+    QVERIFY(QMetaObject::invokeMethod(dialog.get(), "startConnect", Q_ARG(QString, "9600,N,8,1")));
+    QVERIFY(QMetaObject::invokeMethod(dialog.get(), "showConnectStatus", Q_ARG(QString, "success")));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(quint8(sent.at(0).at(0).toByteArray().at(0)), quint8(7));
+
+    QVERIFY(!createEthernetTestDialog("TRELM_GW_E", "00:1A:2B:3C:4D:5E"));
+    QVERIFY(!createEthernetTestDialog("TRELM_GW_S", "00:1A:2B:3C:4D:5E"));
+    QVERIFY(!createSerialTestDialog("TRELM_GW_E", 7));
+}
+
+QTEST_MAIN(TestTrelmGateway)
+#include "tst_testdialog_trelmgateway.moc"
