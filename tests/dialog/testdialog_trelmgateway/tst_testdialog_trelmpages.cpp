@@ -447,9 +447,16 @@ void TestTrelmPages::writes_data()
     QTest::newRow("AQ02 27649 cannot be typed") << "AQ02" << "0,0,0,0" << QStringList{"type 0 27649"}
                                                 << QStringList{"01 06 00 00 0A CC", "01 03 00 00 00 02"};
     QTest::newRow("AQ02 empty") << "AQ02" << "0,0,0,0" << QStringList{"type 0 "} << QStringList{"01 03 00 00 00 02"};
-    QTest::newRow("AQ02 second write replaces the first")
+    // Writes of two outputs within one cycle both go out, in order; a later value of the
+    // same output replaces the waiting one and takes its turn as the latest write.
+    QTest::newRow("AQ02 two outputs within a cycle")
         << "AQ02" << "0,0,0,0" << QStringList{"type 0 100", "type 1 200"}
-        << QStringList{"01 06 00 01 00 C8", "01 03 00 00 00 02"};
+        << QStringList{"01 06 00 00 00 64", "01 06 00 01 00 C8", "01 03 00 00 00 02"};
+    QTest::newRow("AQ02 same output twice") << "AQ02" << "0,0,0,0" << QStringList{"type 1 100", "type 0 7", "type 1 200"}
+                                            << QStringList{"01 06 00 00 00 07", "01 06 00 01 00 C8", "01 03 00 00 00 02"};
+    QTest::newRow("AM08 three outputs") << "AM08" << "0,0,4,4" << QStringList{"type 3 3", "type 0 1", "type 2 2"}
+                                        << QStringList{"01 06 00 07 00 03", "01 06 00 04 00 01", "01 06 00 06 00 02",
+                                                       "01 04 00 04 00 04", "01 03 00 04 00 04"};
     QTest::newRow("AQ02 in and out writes again") << "AQ02" << "0,0,0,0" << QStringList{"reply 01 03 04 00 05 00 06", "enter 1"}
                                                   << QStringList{"01 06 00 01 00 06", "01 03 00 00 00 02"};
     QTest::newRow("AQ02 65535 writes nothing") << "AQ02" << "0,0,0,0" << QStringList{"reply 01 03 04 FF FF 00 06", "enter 0"}
