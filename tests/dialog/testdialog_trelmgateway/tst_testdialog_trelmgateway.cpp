@@ -105,6 +105,7 @@ private slots:
     void pageSwitching();
     void seventhMissEndsWindow();
     void escapeInPageClosesWindow();
+    void noFieldFocusedAfterSwitch();
     void dispatch();
 
 private:
@@ -483,6 +484,63 @@ void TestTrelmGateway::escapeInPageClosesWindow()
     QVERIFY(!gateway.isVisible());
     QVERIFY(gateway.page(0)->isVisibleTo(&gateway));
     QVERIFY(!gateway.page(0)->poller()->isPolling());
+}
+
+namespace {
+
+void clickRow(QListWidget *list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+} // namespace
+
+// A click on one page, then another page chosen: the keyboard focus does not move on
+// into a value field of the new page (where it would keep the read-back out and then
+// write what the field shows), and every field shows the device's value.
+void TestTrelmGateway::noFieldFocusedAfterSwitch()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.show();
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    gateway.reveModbusCmd(trelmListReply(1, {"AE04", "AQ04", "AM04"}));
+    gateway.reveModbusCmd(hexFrame("01 04 08 00 01 00 02 00 03 00 04"));
+
+    QLineEdit *ai0 = gateway.page(0)->inputFields().at(0);
+    QTest::mouseClick(ai0, Qt::LeftButton);
+    QTRY_VERIFY(ai0->hasFocus());
+    clickRow(gateway.deviceList(), 1);
+    QCOMPARE(gateway.pageStack()->currentIndex(), 1);
+    CTestDialog_Trelm_Device *aq04 = gateway.page(1);
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), hexFrame("01 03 00 00 00 04 44 09", false), 1000);
+    gateway.reveModbusCmd(hexFrame("01 03 08 00 0A 00 0B 00 0C 00 0D"));
+    QCOMPARE(trelmPageState(aq04), QStringList{"AQ:10,11,12,13"});
+
+    // A field the user clicks into keeps its text; leaving the page writes it, and
+    // the next page's fields are not focused either.
+    QLineEdit *aq2 = aq04->outputEdits().at(2);
+    QTest::mouseClick(aq2, Qt::LeftButton);
+    QTRY_VERIFY(aq2->hasFocus());
+    QTest::keyClick(aq2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(aq2, "99");
+    gateway.reveModbusCmd(hexFrame("01 03 08 00 0A 00 0B 00 0C 00 0D"));
+    QCOMPARE(aq2->text(), QString("99"));
+    clickRow(gateway.deviceList(), 2);
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(aq04->poller()->isWriteQueued(2));
+    // The window comes back to the front: still no field of the page takes the focus.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    gateway.close();
 }
 
 void TestTrelmGateway::dispatch()

@@ -131,6 +131,8 @@ private slots:
     void writes();
     void focusedFieldKeepsItsText();
     void valueSwitchOnlyRelabels();
+    void destroyedPageTakesNoWrite_data();
+    void destroyedPageTakesNoWrite();
 
 private:
     // A page that misses its replies must not block the run with a box.
@@ -556,6 +558,40 @@ void TestTrelmPages::valueSwitchOnlyRelabels()
     QVERIFY(!button->isChecked());
     QCOMPARE(button->text(), QString("切换实际值"));
     QCOMPARE(sent.size(), 0);
+}
+
+void TestTrelmPages::destroyedPageTakesNoWrite_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("AQ02") << "AQ02";
+    QTest::newRow("AM16") << "AM16";
+}
+
+// A page deleted while the user types in one of its fields: the field loses the focus
+// while the page goes, and that edit must not be written into the half-destroyed page.
+void TestTrelmPages::destroyedPageTakesNoWrite()
+{
+    QFETCH(QString, code);
+    auto page = createPage(code, "0,0,0,0");
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QLineEdit *aq1 = page->outputEdits().at(1);
+    QTest::mouseClick(aq1, Qt::LeftButton);
+    QTRY_VERIFY(aq1->hasFocus());
+    QTest::keyClicks(aq1, "123");
+
+    // The engine outlives the page's own part for a moment: what reaches it then shows.
+    const CModbusPoller *poller = page->poller();
+    int finished = 0;
+    bool written = false;
+    connect(aq1, &QLineEdit::editingFinished, this, [&] {
+        ++finished;
+        written = poller->isWriteQueued(1);
+    });
+    page.reset();
+    QCOMPARE(finished, 1);
+    QVERIFY(!written);
 }
 
 QTEST_MAIN(TestTrelmPages)
