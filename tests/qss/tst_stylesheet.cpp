@@ -1,8 +1,14 @@
 #include <QtTest>
 
+#include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryFile>
 
+#include "common/common.h"
 #include "common/resources.h"
+#include "dialog/configdialog/basicconfigdialog.h"
+#include "dialog/configdialog/connectdialog.h"
+#include "dialog/configdialog/searchdialog.h"
 
 static QStringList g_warnings;
 static QtMessageHandler g_previous = nullptr;
@@ -24,7 +30,32 @@ private slots:
     void parsesAndPaints();
     void readStopsAtNul();
     void missingResourceGivesNoSheet();
+    void focusShows_data();
+    void focusShows();
+    void disabledTabIsGrey();
+    void searchingButtonIsGrey();
 };
+
+namespace {
+bool isGrey(const QColor &c)
+{
+    return qAbs(c.red() - c.green()) <= 16 && qAbs(c.green() - c.blue()) <= 16;
+}
+bool isBlue(const QColor &c)
+{
+    return c.blue() - c.red() > 60;
+}
+// A frame colour of a focused field or button: deep blue.
+bool isFocusFrame(const QImage &image)
+{
+    for (int x = 0; x < 2; ++x) {
+        const QColor c = image.pixelColor(x, image.height() / 2);
+        if (isBlue(c) && c.blue() < 0xA0)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 void TestStyleSheet::resourceIsCompiledIn()
 {
@@ -85,6 +116,73 @@ void TestStyleSheet::readStopsAtNul()
 void TestStyleSheet::missingResourceGivesNoSheet()
 {
     QVERIFY(readStyleSheet(QStringLiteral(":/new/prefix1/qss/none.qss")).isEmpty());
+}
+
+void TestStyleSheet::focusShows_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("edit") << "subAddrLEdit";
+    QTest::newRow("check box") << "watchDogEnableCBox";
+    QTest::newRow("combo") << "filterCoefficient";
+    QTest::newRow("button") << "readConfigBtn";
+}
+
+// The user clicks into the first field and tabs on: the field or button reached looks
+// different from how it looked before, framed in deep blue.
+void TestStyleSheet::focusShows()
+{
+    QFETCH(QString, target);
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    CBasicConfigDialog dialog(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *widget = dialog.findChild<QWidget *>(target);
+    QVERIFY(widget);
+    const QImage before = widget->grab().toImage();
+    QVERIFY(!isFocusFrame(before));
+
+    QTest::mouseClick(dialog.findChild<QWidget *>(QStringLiteral("ipAddrLEdit")), Qt::LeftButton);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != widget; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), widget);
+    const QImage focused = widget->grab().toImage();
+    QVERIFY(focused != before);
+    QVERIFY(isFocusFrame(focused));
+}
+
+// A connected connect dialog: the tab of the other connection kind cannot be chosen
+// and looks grey, the open one blue.
+void TestStyleSheet::disabledTabIsGrey()
+{
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    CConnectDialog dialog(SERIAL_CONNECTED, QStringLiteral("COM3;9600;NONE;1bit"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTabBar *tabs = dialog.findChild<QTabBar *>();
+    const QImage image = tabs->grab().toImage();
+    const QColor disabled = image.pixelColor(tabs->tabRect(0).left() + 4, tabs->tabRect(0).center().y());
+    const QColor open = image.pixelColor(tabs->tabRect(1).left() + 4, tabs->tabRect(1).center().y());
+    QVERIFY2(isGrey(disabled), qPrintable(disabled.name()));
+    QVERIFY2(isBlue(open), qPrintable(open.name()));
+}
+
+// The user starts a search: "正在搜索" cannot be pressed again and looks grey.
+void TestStyleSheet::searchingButtonIsGrey()
+{
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    CSearchDialog dialog(UDP_CONNECTED);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton *button = dialog.findChild<QPushButton *>(QStringLiteral("m_ethernetSearchBtn"));
+    const auto ground = [button] { return button->grab().toImage().pixelColor(4, button->height() / 2); };
+    QVERIFY2(isBlue(ground()), qPrintable(ground().name()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->text(), QStringLiteral("正在搜索"));
+    QVERIFY2(isGrey(ground()), qPrintable(ground().name()));
 }
 
 QTEST_MAIN(TestStyleSheet)

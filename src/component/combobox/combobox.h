@@ -5,6 +5,8 @@
 
 // A combo box that announces a left-button press before its list opens, so that its
 // owner can refill the list with what is present right now (adapters, serial ports).
+// Its face shows a current text too long for it shortened in the middle, so that both
+// the start and the distinguishing end of a long port or adapter name stay readable.
 class CComboBox : public QComboBox
 {
     Q_OBJECT
@@ -14,11 +16,23 @@ public:
     // Widens the pop-up list to the longest item text; the box keeps its own width.
     void adjustItemWidth();
 
+    // Widens the pop-up list so that every item shows whole: at least what
+    // adjustItemWidth() sets, more where the font's real widths need it.
+    void fitPopupToItems();
+
+    // The text the face shows: the current text, without trailing blanks, shortened in
+    // the middle with "…" when the face is too narrow for it.
+    QString shownText() const;
+
 signals:
     void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRect textRect() const;
 };
 
 #endif // COMBOBOX_H

@@ -128,9 +128,12 @@ QWidget *CConnectDialog::setSerialConnectWidget()
     m_serialConnectBtn = new QPushButton(QString::fromUtf8(OPEN_TEXT));
     m_serialConnectBtn->setObjectName(QStringLiteral("m_serialConnectBtn"));
 
+    // The combos take the group's whole width, so that a long port name such as
+    // /dev/serial/by-id/usb-... stays readable on the port combo's face.
     QGridLayout *grid = new QGridLayout;
-    grid->setContentsMargins(80, 0, 80, 0);
+    grid->setContentsMargins(20, 0, 20, 0);
     grid->setHorizontalSpacing(30);
+    grid->setColumnStretch(1, 1);
     grid->addWidget(new QLabel(QStringLiteral("串口号")), 0, 0);
     grid->addWidget(m_serialComCBox, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("波特率")), 1, 0);
@@ -140,7 +143,8 @@ QWidget *CConnectDialog::setSerialConnectWidget()
     grid->addWidget(new QLabel(QStringLiteral("停止位")), 3, 0);
     grid->addWidget(m_serialStopCBox, 3, 1);
 
-    QGroupBox *group = newCentredGroup(grid);
+    QGroupBox *group = new QGroupBox;
+    group->setLayout(grid);
 
     QHBoxLayout *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
@@ -179,7 +183,8 @@ void CConnectDialog::updateSerialComList()
         m_serialComCBox->addItem(port.portName() + PORT_ITEM_SEPARATOR + port.description());
     for (const QString &name : extraSerialPorts())
         m_serialComCBox->addItem(name + PORT_ITEM_SEPARATOR);
-    m_serialComCBox->adjustItemWidth();
+    // Port names such as /dev/serial/by-id/usb-... are long: the list shows them whole.
+    m_serialComCBox->fitPopupToItems();
 }
 
 QString CConnectDialog::serialConnectInfo() const

@@ -34,6 +34,35 @@ QProgressBar *newProgressBar(const QString &name)
     return bar;
 }
 
+// An octet of the static search. The validator refuses a leading zero, so typing into
+// the preset "0" would give nothing or "190" for 192: a click or Tab into an octet that
+// holds only "0" selects it, and the first digit typed replaces it.
+class COctetEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        selectLoneZero();
+    }
+    // After the press has placed the cursor, which drops any selection.
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseReleaseEvent(event);
+        selectLoneZero();
+    }
+
+private:
+    void selectLoneZero()
+    {
+        if (text() == QLatin1String("0"))
+            selectAll();
+    }
+};
+
 QWidget *newPage(QGroupBox *group, QProgressBar *bar, QPushButton *button)
 {
     QHBoxLayout *buttonRow = new QHBoxLayout;
@@ -85,7 +114,7 @@ QWidget *CSearchDialog::setEthernetSearchWidget()
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             ipRow->addWidget(new QLabel(QStringLiteral(".")));
-        QLineEdit *edit = new QLineEdit(QStringLiteral("255"));
+        QLineEdit *edit = new COctetEdit(QStringLiteral("255"));
         edit->setObjectName(QStringLiteral("m_searchIpLEdit%1").arg(i + 1));
         edit->setAlignment(Qt::AlignCenter);
         edit->setValidator(octetValidator);

@@ -137,6 +137,10 @@ QPushButton *createSettingsButton(const QString &text, const char *objectName, Q
 {
     QPushButton *button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(objectName));
+    // In a dialog a push button is pressed by Enter in any field. Here that would read
+    // the device's values over what was just typed, or write unasked: both buttons
+    // answer only to a click (or Space while they hold the focus).
+    button->setAutoDefault(false);
     QObject::connect(button, SIGNAL(clicked()), dialog, slot);
     return button;
 }

@@ -84,7 +84,8 @@ QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle);
 // Lays a settings dialog out: the title bar over a body "Window" that holds the tool box
 // in an untitled group box, a stretch and the button row; frameless and translucent.
 // Makes the buttons "读取参数" and "写入参数", whose clicked() run the dialog's slots
-// readConfigParameter() and writeConfigParameter(). With canRead the row is both
+// readConfigParameter() and writeConfigParameter(); Enter in a field presses neither,
+// so it never reads over typed values nor writes unasked. With canRead the row is both
 // buttons 20 apart between stretches; without, the write button alone, 120 wide.
 struct SettingsButtons {
     QPushButton *read;

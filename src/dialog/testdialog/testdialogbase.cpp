@@ -198,7 +198,7 @@ QWidget *CTestDialogBase::createLampPanel(int count, int pairsPerRow)
     for (int k = 0; k < count; ++k) {
         CCircleLight *lamp = new CCircleLight;
         mCircleLight.append(lamp);
-        addChannelCell(grid, k, pairsPerRow, tr("DIN%1").arg(k), lamp);
+        addLampSwitchCell(grid, k, pairsPerRow, tr("DIN%1").arg(k), lamp);
     }
     return panel;
 }
@@ -212,7 +212,7 @@ QWidget *CTestDialogBase::createSwitchPanel(int count, int pairsPerRow)
         button->setText(tr("关"), tr("开"));
         connect(button, SIGNAL(checkedChanged(bool)), this, SLOT(changeDoutState(bool)));
         mSwitchButton.append(button);
-        addChannelCell(grid, k, pairsPerRow, tr("DOUT%1").arg(k), button);
+        addLampSwitchCell(grid, k, pairsPerRow, tr("DOUT%1").arg(k), button);
     }
     return panel;
 }

@@ -34,12 +34,30 @@ QLineEdit *createOutputField()
     return edit;
 }
 
-void addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget)
+namespace {
+void addCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget,
+             Qt::Alignment labelAlignment, Qt::Alignment widgetAlignment)
 {
     const int row = channel / pairsPerRow;
     const int column = 2 * (channel % pairsPerRow);
-    grid->addWidget(new QLabel(label), row, column, 1, 1, Qt::AlignCenter);
-    grid->addWidget(widget, row, column + 1, 1, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(label), row, column, 1, 1, labelAlignment);
+    grid->addWidget(widget, row, column + 1, 1, 1, widgetAlignment);
+}
+} // namespace
+
+void addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget)
+{
+    addCell(grid, channel, pairsPerRow, label, widget, Qt::AlignCenter, Qt::AlignCenter);
+}
+
+void addLampSwitchCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget)
+{
+    addCell(grid, channel, pairsPerRow, label, widget, Qt::AlignRight | Qt::AlignVCenter,
+            Qt::AlignLeft | Qt::AlignVCenter);
+    // Spare width goes before a label and after a widget, so only the grid's spacing
+    // parts a label from its widget; kept small so that even a full row of four pairs
+    // leaves several times that between one pair and the next.
+    grid->setHorizontalSpacing(4);
 }
 
 void writeOutputField(CModbusPoller *poller, const QVector<QLineEdit *> &edits, QObject *sender,

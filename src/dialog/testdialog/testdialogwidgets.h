@@ -24,6 +24,12 @@ QLineEdit *createOutputField();
 // 2 x (k % pairsPerRow), widget beside it, both centred.
 void addChannelCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget);
 
+// The same cell for a lamp or a switch, which is far narrower than its column: the
+// label stands at the right of its column and the widget at the left of its own, 4
+// pixels apart, so each lamp or switch sits beside its own label and well apart from
+// the next one.
+void addLampSwitchCell(QGridLayout *grid, int channel, int pairsPerRow, const QString &label, QWidget *widget);
+
 // The write behind editingFinished() of an output field: the sender's index k in
 // edits names holding register firstRegister + k, which gets the field's decimal value
 // (a text that is no 16-bit value writes nothing); the field then loses the focus so

@@ -244,7 +244,7 @@ QWidget *CTestDialog_Trelm_Device::createDigitalBody()
         for (int i = 0; i < mMix.digitalInputs; ++i) {
             CCircleLight *lamp = new CCircleLight;
             mCircleLight.append(lamp);
-            addChannelCell(grid, i, mMix.pairsPerRow, tr("DI%1").arg(i), lamp);
+            addLampSwitchCell(grid, i, mMix.pairsPerRow, tr("DI%1").arg(i), lamp);
         }
         layout->addLayout(grid);
     }
@@ -258,7 +258,7 @@ QWidget *CTestDialog_Trelm_Device::createDigitalBody()
             button->setText(tr("关"), tr("开"));
             connect(button, SIGNAL(checkedChanged(bool)), this, SLOT(changeDoutState(bool)));
             mSwitchButton.append(button);
-            addChannelCell(grid, i, mMix.pairsPerRow, tr("DQ%1").arg(i), button);
+            addLampSwitchCell(grid, i, mMix.pairsPerRow, tr("DQ%1").arg(i), button);
         }
         layout->addLayout(grid);
     }

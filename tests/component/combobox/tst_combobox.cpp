@@ -10,6 +10,8 @@ class TestComboBox : public QObject
 private slots:
     void adjustItemWidth_data();
     void adjustItemWidth();
+    void shownText_data();
+    void shownText();
     void leftPressAnnouncesBeforeListOpens();
     void otherButtonsDoNotAnnounce();
 };
@@ -39,6 +41,38 @@ void TestComboBox::adjustItemWidth()
     QCOMPARE(box.view()->minimumWidth(), listWidth);
     QCOMPARE(box.view()->maximumWidth(), listWidth);
     QCOMPARE(box.width(), 90); // the box itself keeps its width
+}
+
+void TestComboBox::shownText_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<QString>("start"); // what the face shows first ...
+    QTest::addColumn<QString>("end");   // ... and last
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("fits: whole") << "COM3     USB Serial" << 300 << "COM3     USB Serial" << "COM3     USB Serial" << false;
+    QTest::newRow("trailing blanks dropped") << "/dev/pts/7     " << 300 << "/dev/pts/7" << "/dev/pts/7" << false;
+    QTest::newRow("too long: middle shortened")
+        << "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0     " << 200 << "/dev/s" << "port0" << true;
+}
+
+void TestComboBox::shownText()
+{
+    QFETCH(QString, item);
+    QFETCH(int, boxWidth);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(bool, shortened);
+    CComboBox box;
+    box.addItem(item);
+    box.resize(boxWidth, 24);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QString shown = box.shownText();
+    QVERIFY2(shown.startsWith(start) && shown.endsWith(end), qPrintable(shown));
+    QCOMPARE(shown.contains(QChar(0x2026)), shortened);
+    QVERIFY(box.fontMetrics().horizontalAdvance(shown) < boxWidth);
+    QCOMPARE(box.currentText(), item); // the face only is shortened
 }
 
 void TestComboBox::leftPressAnnouncesBeforeListOpens()

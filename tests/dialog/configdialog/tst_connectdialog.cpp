@@ -1,15 +1,19 @@
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "common/common.h"
+#include "common/resources.h"
 #include "component/combobox/combobox.h"
 #include "dialog/configdialog/connectdialog.h"
 #include "support/messageboxrecorder.h"
+#include "support/ptyline.h"
 
 namespace {
 const QString TEST_PORT = QStringLiteral("/dev/ttyQVTEST0");
@@ -95,6 +99,7 @@ private slots:
     void serialDisconnect();
     void noPortDoesNothing();
     void portListRefilledOnPress();
+    void longPortName();
 };
 
 void TestConnectDialog::init()
@@ -378,6 +383,71 @@ void TestConnectDialog::portListRefilledOnPress()
     QCOMPARE(ports->itemText(ports->count() - 1), QStringLiteral("/dev/ttyQVTEST1     "));
     QCOMPARE(ports->currentIndex(), 0);
     ports->hidePopup();
+}
+
+// A port under a long stable name (a pty behind a by-id style link): the user opens
+// the list, reads every name whole, picks the long one and connects with it.
+void TestConnectDialog::longPortName()
+{
+    PtyLine pty;
+    QVERIFY(pty.isValid());
+    // Short, as /dev is: the name is as long as a real one.
+    QTemporaryDir dir(QStringLiteral("/tmp/qv-XXXXXX"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("serial/by-id")));
+    const QString longName = dir.filePath(QStringLiteral("serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+    QVERIFY(QFile::link(pty.path(), longName));
+    CConnectDialog::setExtraSerialPorts({pty.path(), longName});
+
+    // Styled as the program is, in a desktop's usual 9 point font.
+    const QFont appFont = QApplication::font();
+    QFont desktopFont = appFont;
+    desktopFont.setPointSize(9);
+    QApplication::setFont(desktopFont);
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([appFont] {
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(appFont);
+    });
+    CConnectDialog dialog(NONE_CONNECTED, QString());
+    Recorder recorder(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    CComboBox *ports = part<CComboBox>(dialog, "m_serialComCBox");
+
+    QTest::mouseClick(ports, Qt::LeftButton);
+    QAbstractItemView *list = ports->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::qWait(100);
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int i = 0; i < ports->count(); ++i) {
+        const QString name = ports->itemText(i).trimmed();
+        // The part of the item the list shows: room for the whole text and the
+        // item's margins, so nothing is cut or elided.
+        const QRect item = list->visualRect(list->model()->index(i, 0)).intersected(list->viewport()->rect());
+        QVERIFY2(item.width() >= metrics.horizontalAdvance(name) + 16,
+                 qPrintable(QStringLiteral("%1: %2 px for %3 px of text")
+                                .arg(name).arg(item.width()).arg(metrics.horizontalAdvance(name))));
+    }
+
+    const int longIndex = ports->findText(longName, Qt::MatchStartsWith);
+    QVERIFY(longIndex >= 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(longIndex, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(ports->currentIndex(), longIndex);
+
+    // The face keeps the start and the distinguishing end of the name, and fits.
+    const QString shown = ports->shownText();
+    QVERIFY2(shown.startsWith(QStringLiteral("/tmp/qv-")) && shown.endsWith(QStringLiteral("if00-port0")),
+             qPrintable(shown));
+    QVERIFY2(shown.size() >= 20, qPrintable(shown));
+    QVERIFY(ports->fontMetrics().horizontalAdvance(shown) < ports->width());
+
+    // What is shortened is the face only: the connection takes the whole name.
+    QTest::mouseClick(part<QPushButton>(dialog, "m_serialConnectBtn"), Qt::LeftButton);
+    QCOMPARE(recorder.events, QStringList{"start serial " + longName + ";9600;NONE;1bit"});
 }
 
 QTEST_MAIN(TestConnectDialog)

@@ -56,6 +56,8 @@ private slots:
     void modeSelectSetsOctets();
     void ethernetSearch_data();
     void ethernetSearch();
+    void typeOverPresetZero_data();
+    void typeOverPresetZero();
     void octetValidator_data();
     void octetValidator();
     void serialSearch_data();
@@ -168,6 +170,52 @@ void TestSearchDialog::ethernetSearch()
     QVERIFY(!part<QRadioButton>(dialog, "m_dSearchRBtn")->isEnabled());
     QCOMPARE(octet(dialog, 1)->isEnabled(), staticMode);
     QVERIFY(dialog.isVisible());
+}
+
+void TestSearchDialog::typeOverPresetZero_data()
+{
+    QTest::addColumn<QString>("entry"); // how the user gets into octets 2 to 4
+    QTest::addColumn<int>("clickX");    // where the clicks land: left, middle, right
+    QTest::addColumn<QString>("address");
+    for (const QString &address : {QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.1")}) {
+        for (const char *where : {"left", "middle", "right"}) {
+            const int x = QByteArray(where) == "left" ? 3 : QByteArray(where) == "middle" ? -1 : -4;
+            QTest::addRow("clicks %s, %s", where, qPrintable(address)) << "click" << x << address;
+            QTest::addRow("Tab after a click %s, %s", where, qPrintable(address)) << "tab" << x << address;
+        }
+    }
+}
+
+// After "静态搜索" the user clicks (or tabs) into each preset "0" and types the octet;
+// no zero has to be deleted first.
+void TestSearchDialog::typeOverPresetZero()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, clickX);
+    QFETCH(QString, address);
+    CSearchDialog dialog(UDP_CONNECTED);
+    Recorder recorder(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::mouseClick(part<QRadioButton>(dialog, "m_sSearchRBtn"), Qt::LeftButton);
+    const QStringList parts = address.split(QLatin1Char('.'));
+    for (int n = 1; n <= 4; ++n) {
+        QLineEdit *edit = octet(dialog, n);
+        QCOMPARE(edit->text(), QStringLiteral("0"));
+        if (n == 1 || entry == QLatin1String("click")) {
+            const int x = clickX >= 0 ? clickX : edit->width() + clickX;
+            const QPoint at = clickX == -1 ? edit->rect().center() : QPoint(x, edit->height() / 2);
+            QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            QTest::keyClick(octet(dialog, n - 1), Qt::Key_Tab);
+        }
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, parts.at(n - 1));
+        QCOMPARE(edit->text(), parts.at(n - 1));
+    }
+    QTest::mouseClick(part<QPushButton>(dialog, "m_ethernetSearchBtn"), Qt::LeftButton);
+    QCOMPARE(recorder.events, (QStringList{"udp " + address + ";5000", "clear"}));
 }
 
 void TestSearchDialog::octetValidator_data()

@@ -69,6 +69,8 @@ private slots:
     void mqttPackRefused();
     void buttonsWithoutEthernet_data();
     void buttonsWithoutEthernet();
+    void enterKeepsTypedValues_data();
+    void enterKeepsTypedValues();
 
 private:
     // Clicks the row's button of that column and runs the script on the dialog it opens.
@@ -279,6 +281,73 @@ void TestSettingsNetwork::buttonsWithoutEthernet()
     QCOMPARE(mBoxes->texts(), texts);
     if (!texts.isEmpty())
         QCOMPARE(mBoxes->shown().first(), noticeBox(texts.first(), QStringLiteral("/img/warning.png")));
+}
+
+void TestSettingsNetwork::enterKeepsTypedValues_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("readBack"); // an edit the read fills, waited for
+    QTest::addColumn<QStringList>("typed"); // edit, text, edit, text ...
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const QStringList basic = {"ipAddrLEdit", "10.0.0.9", "devNameLEdit", "Station9", "watchDogTimeLEdit", "30"};
+    const QStringList modbus = {"modbusLocalPortLEdit", "1503", "modbusRemoteIpAddrLEdit", "10.0.0.9"};
+    const QStringList mqtt = {"mqttServerPortLEdit", "8883", "mqttServerIpLEdit", "broker.plant",
+                              "mqttPubTopicLEdit", "a/b"};
+    const struct {
+        const char *name;
+        int key;
+        int modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const auto &k : keys) {
+        QTest::addRow("basic, %s", k.name) << "mBasicConfigBtnGroup" << "dnsAddrLEdit" << basic << k.key << k.modifiers;
+        QTest::addRow("Modbus TCP, %s", k.name)
+            << "mModbusConfigBtnGroup" << "modbusRemoteIpAddrLEdit" << modbus << k.key << k.modifiers;
+        QTest::addRow("MQTT, %s", k.name) << "mMqttConfigBtnGroup" << "mqttSubTopicLEdit" << mqtt << k.key << k.modifiers;
+    }
+}
+
+// The user reads, types over some fields and presses Enter in each field and on each
+// box: nothing is read or written, and what was typed stays.
+void TestSettingsNetwork::enterKeepsTypedValues()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, readBack);
+    QFETCH(QStringList, typed);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const auto pressEnter = [&](QWidget *w) { QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+    bool stayedOpen = false;
+    const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
+        QApplication::setActiveWindow(d);
+        click(d, "readConfigBtn");
+        QTRY_VERIFY(!text(d, readBack.toLatin1().constData()).isEmpty());
+        QTest::qWait(100);
+        mSim->requests.clear();
+
+        for (int i = 0; i + 1 < typed.size(); i += 2) {
+            QLineEdit *edit = part<QLineEdit>(d, typed.at(i).toLatin1().constData());
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, typed.at(i + 1));
+            pressEnter(edit);
+        }
+        for (QLineEdit *edit : d->findChildren<QLineEdit *>())
+            pressEnter(edit);
+        for (QComboBox *box : d->findChildren<QComboBox *>())
+            pressEnter(box);
+        for (QCheckBox *box : d->findChildren<QCheckBox *>())
+            pressEnter(box);
+
+        QTest::qWait(300);
+        QCOMPARE(mSim->requests.size(), 0);
+        QCOMPARE(mBoxes->texts(), QStringList());
+        for (int i = 0; i + 1 < typed.size(); i += 2)
+            QCOMPARE(text(d, typed.at(i).toLatin1().constData()), typed.at(i + 1));
+        stayedOpen = d->isVisible();
+    });
+    QVERIFY(ran);
+    QVERIFY(stayedOpen);
 }
 
 QTEST_MAIN(TestSettingsNetwork)

@@ -138,21 +138,43 @@ void TestDigitalTestDialogs::panels()
             QVERIFY(label);
             QCOMPARE(label->text(), prefix + QString::number(k));
             QCOMPARE(grid->itemAtPosition(row, column + 1)->widget(), widgets.at(k));
-            QCOMPARE(grid->itemAtPosition(row, column + 1)->alignment(), Qt::AlignCenter);
         }
     };
+    // As the user sees it: each lamp or switch stands right beside its own label, on
+    // its line, and at least twice as far from the next label of the row.
+    const auto checkPairs = [&](const QList<QWidget *> &widgets) {
+        QGridLayout *grid = widgets.first()->parentWidget()->findChild<QGridLayout *>();
+        for (int k = 0; k < widgets.size(); ++k) {
+            const int row = k / pairsPerRow, column = 2 * (k % pairsPerRow);
+            const QRect label = grid->itemAtPosition(row, column)->widget()->geometry();
+            const QRect widget = widgets.at(k)->geometry();
+            const int gap = widget.left() - label.right();
+            QVERIFY2(gap > 0 && gap <= 6, qPrintable(QString("channel %1: %2 px from its label").arg(k).arg(gap)));
+            QVERIFY(qAbs(widget.center().y() - label.center().y()) <= 2);
+            if (k % pairsPerRow + 1 < pairsPerRow && k + 1 < widgets.size()) {
+                const QRect next = grid->itemAtPosition(row, column + 2)->widget()->geometry();
+                QVERIFY2(next.left() - widget.right() >= 2 * gap,
+                         qPrintable(QString("channel %1: %2 px from its label, %3 px from the next")
+                                        .arg(k).arg(gap).arg(next.left() - widget.right())));
+            }
+        }
+    };
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.data()));
     int panel = 0;
     if (inputs) {
         QList<QWidget *> lamps;
         for (CCircleLight *lamp : w->lamps())
             lamps << lamp;
         checkCells(panels.at(panel++), lamps, "DIN");
+        checkPairs(lamps);
     }
     if (outputs) {
         QList<QWidget *> switches;
         for (CSwitchButton *button : w->switches())
             switches << button;
         checkCells(panels.at(panel++), switches, "DOUT");
+        checkPairs(switches);
     }
 }
 
