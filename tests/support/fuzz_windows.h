@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "common/common.h"
 #include "component/switchbutton/switchbutton.h"
 #include "support/fuzz_support.h"
 #include "support/testdialogharness.h"
