@@ -5,10 +5,9 @@
 
 QString byteArrayToHexString(QByteArray data)
 {
-    QString text = QString::fromLatin1(data.toHex()).toUpper();
-    for (int i = 1; i < data.size(); ++i)
-        text.insert(3 * i - 1, QLatin1Char(' '));
-    return text;
+    // One pass over the bytes: a blank inserted per byte would move the rest of the text
+    // each time, and a long buffer of line noise would take minutes.
+    return QString::fromLatin1(data.toHex(' ').toUpper());
 }
 
 void startWorkerThread(QObject *worker)
