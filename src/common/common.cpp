@@ -10,6 +10,17 @@ QString byteArrayToHexString(QByteArray data)
     return QString::fromLatin1(data.toHex(' ').toUpper());
 }
 
+QStringList splitTextRecord(const QString &record, int front, int back)
+{
+    const QStringList fields = record.split(QLatin1Char(';'));
+    if (fields.size() < front + 1 + back)
+        return QStringList();
+    QStringList out = fields.mid(0, front);
+    out << fields.mid(front, fields.size() - front - back).join(QLatin1Char(';'));
+    out << fields.mid(fields.size() - back);
+    return out;
+}
+
 void startWorkerThread(QObject *worker)
 {
     QThread *thread = new QThread;
