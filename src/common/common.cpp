@@ -5,9 +5,21 @@
 
 QString byteArrayToHexString(QByteArray data)
 {
-    // One pass over the bytes: a blank inserted per byte would move the rest of the text
-    // each time, and a long buffer of line noise would take minutes.
-    return QString::fromLatin1(data.toHex(' ').toUpper());
+    // One pass over the bytes straight into the text: a blank inserted per byte would
+    // move the rest of the text each time, and a long buffer of line noise would take
+    // minutes. Every received datagram and buffer passes through here.
+    static const char digits[] = "0123456789ABCDEF";
+    if (data.isEmpty())
+        return QString();
+    QString text(3 * data.size() - 1, QLatin1Char(' '));
+    QChar *out = text.data();
+    for (const char byte : qAsConst(data)) {
+        const uchar value = uchar(byte);
+        out[0] = QLatin1Char(digits[value >> 4]);
+        out[1] = QLatin1Char(digits[value & 0x0F]);
+        out += 3;
+    }
+    return text;
 }
 
 QStringList splitTextRecord(const QString &record, int front, int back)
