@@ -155,6 +155,9 @@ void TestUdpProtocol::unusableRequestTexts_data()
     QTest::newRow("lock code of three") << udpLockRequest(kMacText + ";1;abc");
     QTest::newRow("lock without code") << udpLockRequest(kMacText + ";1");
     QTest::newRow("basic, ten fields") << udpWriteBasicRequest(kMacText + basic.left(basic.lastIndexOf(';')));
+    QTest::newRow("basic, ten fields closed by ;")
+        << udpWriteBasicRequest(kMacText + basic.left(basic.lastIndexOf(';')) + ";");
+    QTest::newRow("basic, bad MAC") << udpWriteBasicRequest("00:0A:1B:2C:3D" + basic + ";");
     QTest::newRow("basic, short address") << udpWriteBasicRequest(kMacText + ";192.168.1;255.255.255.0;1.1.1.1;8.8.8.8;0;n;3;0;1;2");
     QTest::newRow("modbus, five fields") << udpWriteModbusRequest(kMacText + ";1;1;502;502");
     QTest::newRow("modbus address over the LEN limit")
