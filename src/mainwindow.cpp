@@ -45,21 +45,6 @@ const int NWK_BACK_FIELDS = 4;
 const int SERIAL_FRONT_FIELDS = 4;
 const int SERIAL_BACK_FIELDS = 2;
 
-// Splits a device-info line into its fixed fields, the name and the trailing flags.
-// The name is free text from the device and may itself hold ";", so the fixed fields
-// are taken from the front, the flags from the back, and the name is what lies between.
-// A line too short to hold every field gives an empty list.
-QStringList splitDeviceInfo(const QString &devInfo, int front, int back)
-{
-    const QStringList fields = devInfo.split(QLatin1Char(';'));
-    if (fields.size() < front + 1 + back)
-        return QStringList();
-    QStringList out = fields.mid(0, front);
-    out << fields.mid(front, fields.size() - front - back).join(QLatin1Char(';'));
-    out << fields.mid(fields.size() - back);
-    return out;
-}
-
 QString appFile(const char *relative)
 {
     return QCoreApplication::applicationDirPath() + QLatin1String(relative);
@@ -335,7 +320,7 @@ QString CMainWindow::lightIcon(bool blinking)
 
 void CMainWindow::insertNwkDeviceList(QString devInfo)
 {
-    const QStringList fields = splitDeviceInfo(devInfo, NWK_FRONT_FIELDS, NWK_BACK_FIELDS);
+    const QStringList fields = splitTextRecord(devInfo, NWK_FRONT_FIELDS, NWK_BACK_FIELDS);
     if (fields.isEmpty())
         return;
 
@@ -360,7 +345,7 @@ void CMainWindow::insertNwkDeviceList(QString devInfo)
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
 {
-    const QStringList fields = splitDeviceInfo(devInfo, SERIAL_FRONT_FIELDS, SERIAL_BACK_FIELDS);
+    const QStringList fields = splitTextRecord(devInfo, SERIAL_FRONT_FIELDS, SERIAL_BACK_FIELDS);
     if (fields.isEmpty())
         return;
 

@@ -5,10 +5,32 @@
 
 QString byteArrayToHexString(QByteArray data)
 {
-    QString text = QString::fromLatin1(data.toHex()).toUpper();
-    for (int i = 1; i < data.size(); ++i)
-        text.insert(3 * i - 1, QLatin1Char(' '));
+    // One pass over the bytes straight into the text: a blank inserted per byte would
+    // move the rest of the text each time, and a long buffer of line noise would take
+    // minutes. Every received datagram and buffer passes through here.
+    static const char digits[] = "0123456789ABCDEF";
+    if (data.isEmpty())
+        return QString();
+    QString text(3 * data.size() - 1, QLatin1Char(' '));
+    QChar *out = text.data();
+    for (const char byte : qAsConst(data)) {
+        const uchar value = uchar(byte);
+        out[0] = QLatin1Char(digits[value >> 4]);
+        out[1] = QLatin1Char(digits[value & 0x0F]);
+        out += 3;
+    }
     return text;
+}
+
+QStringList splitTextRecord(const QString &record, int front, int back)
+{
+    const QStringList fields = record.split(QLatin1Char(';'));
+    if (fields.size() < front + 1 + back)
+        return QStringList();
+    QStringList out = fields.mid(0, front);
+    out << fields.mid(front, fields.size() - front - back).join(QLatin1Char(';'));
+    out << fields.mid(fields.size() - back);
+    return out;
 }
 
 void startWorkerThread(QObject *worker)

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -86,6 +87,12 @@ struct ModbusStartAddr_t {
 
 // Upper-case hex, two digits per byte, one blank between bytes: "49 4F 0A".
 QString byteArrayToHexString(QByteArray data);
+
+// Splits a ";"-separated record whose one free-text field (a device name, a remote
+// address) may itself hold ";": `front` fixed fields are taken from the front, `back`
+// from the back, and the text is what lies between. Gives front + 1 + back fields, or
+// an empty list when the record has fewer.
+QStringList splitTextRecord(const QString &record, int front, int back);
 
 // Moves a freshly constructed worker into a thread of its own and starts it; the
 // thread's started() runs the worker's start() slot there before any queued call.

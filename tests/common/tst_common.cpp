@@ -20,6 +20,14 @@ void TestCommon::hexText_data()
     QTest::newRow("envelope") << QByteArray::fromHex("494f0a") << "49 4F 0A";
     QTest::newRow("mbap") << QByteArray::fromHex("abcd00000006") << "AB CD 00 00 00 06";
     QTest::newRow("extremes") << QByteArray::fromHex("00ff10") << "00 FF 10";
+    // Every byte value, 256 times over: 64 KB of line noise.
+    QByteArray noise;
+    QStringList digits;
+    for (int i = 0; i < 256 * 256; ++i) {
+        noise.append(char(i * 7 + i / 256));
+        digits << QString::number(quint8(noise.back()), 16).rightJustified(2, '0').toUpper();
+    }
+    QTest::newRow("64 KB, every byte value") << noise << digits.join(' ');
 }
 
 void TestCommon::hexText()

@@ -49,6 +49,8 @@ class TestMainWindowNetwork : public QObject
     Q_OBJECT
 private slots:
     void scanBlinkAndMonitor();
+    void manyDevicesOneBroadcast_data();
+    void manyDevicesOneBroadcast();
 };
 
 void TestMainWindowNetwork::scanBlinkAndMonitor()
@@ -154,6 +156,60 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
     finishWorkerThread(window.networkThread());
     finishWorkerThread(window.serialThread());
     CMessageBoxDialog::setHook({});
+}
+
+void TestMainWindowNetwork::manyDevicesOneBroadcast_data()
+{
+    QTest::addColumn<int>("junk"); // malformed datagrams right behind the replies
+    QTest::newRow("400 devices") << 0;
+    QTest::newRow("400 devices and 10,000 malformed datagrams") << 10000;
+}
+
+// 400 modules answer one broadcast scan request at once: every one gets its row, and
+// every datagram, malformed ones included, gets its monitor line.
+void TestMainWindowNetwork::manyDevicesOneBroadcast()
+{
+    QFETCH(int, junk);
+    UdpDeviceSim sim;
+    QVERIFY(sim.start());
+    QSet<QString> macs;
+    for (int i = 0; i < 400; ++i) {
+        const char mac[6] = {'\x02', '\x10', '\x20', '\x30', char(i >> 8), char(i & 0xFF)};
+        sim.devices << device(mac, 102, 0x0843, QStringLiteral("站%1").arg(i));
+        macs << UdpDeviceSim::macText(sim.devices.last());
+    }
+
+    CMainWindow window;
+    QTableWidget *table = window.findChild<QTableWidget *>();
+    NetworkWorkerProbe probe(window.networkThread());
+    QVERIFY(probe.bind());
+    window.showConnectState(UDP_CONNECTED, QStringLiteral("127.0.0.1"));
+    QCOMPARE(UdpDeviceSim::socketDrops(6000), 0);
+    probe.call("startDeviceScan", QStringLiteral("255.255.255.255;5000"));
+    // The first request is answered by all 400 at once; it stays the only one answered.
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requests.size(), 1, 5000);
+    sim.setFaults(UdpDeviceSim::Silence);
+    probe.call("stopDeviceScan");
+    QByteArray malformed = UdpDeviceSim::frame(0x80, QByteArray(39, 'x'));
+    malformed[malformed.size() - 3] = char(malformed.at(malformed.size() - 3) + 1); // SUM one off
+    malformed += QByteArray(160, '\x55');
+    for (int i = 0; i < junk; ++i)
+        sim.sendRaw(malformed);
+
+    // Every datagram the worker got is on the monitor. How many of a burst that size the
+    // system can hold at once is its own business; the worker's speed is measured by
+    // bench_udpreceive.
+    const QColor received(QStringLiteral("#0000ff"));
+    QTRY_COMPARE_WITH_TIMEOUT(probe.monitorLines(received).size() + UdpDeviceSim::socketDrops(6000),
+                              400 + junk, 30000);
+    qInfo("datagrams the system dropped: %lld", UdpDeviceSim::socketDrops(6000));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 400, 30000);
+    QSet<QString> listed;
+    for (int row = 0; row < table->rowCount(); ++row)
+        listed << table->item(row, 0)->text();
+    QCOMPARE(listed, macs);
+    finishWorkerThread(window.networkThread());
+    finishWorkerThread(window.serialThread());
 }
 
 QTEST_MAIN(TestMainWindowNetwork)

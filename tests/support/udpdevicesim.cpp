@@ -1,5 +1,6 @@
 #include "support/udpdevicesim.h"
 
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QStringList>
 #include <QUdpSocket>
@@ -252,4 +253,18 @@ void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, q
     default:
         break;
     }
+}
+
+qint64 UdpDeviceSim::socketDrops(quint16 port)
+{
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 2 && fields.at(1).endsWith(local))
+            return fields.last().toLongLong();
+    }
+    return -1;
 }

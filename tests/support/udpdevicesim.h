@@ -83,6 +83,9 @@ public:
     static QByteArray frame(quint8 cmd, const QByteArray &data);
     // MAC text as the program shows it.
     static QString macText(const SimDevice &device);
+    // Datagrams the system dropped for the UDP socket bound to this port, its receive
+    // buffer being full (the last column of /proc/net/udp); -1 when there is none.
+    static qint64 socketDrops(quint16 port);
 
 private slots:
     void readPending();

@@ -20,7 +20,9 @@ const char *const WATCHDOG_MINUTES_PATTERN =
 // hold out of the names typed here.
 const char *const DEVICE_NAME_PATTERN = "[^\\\\/:*,;.?\"<>|]*";
 
-const int BASIC_READ_FIELD_COUNT = 10;
+// Read result: ip;mask;gateway;dns;watchdog;name;baud;parity;stop;filter;
+const int BASIC_READ_FRONT_FIELDS = 5;
+const int BASIC_READ_BACK_FIELDS = 4;
 const quint16 WATCHDOG_ENABLE_BIT = 0x8000;
 
 QComboBox *createCombo(const char *objectName, const QStringList &items)
@@ -168,9 +170,17 @@ void CBasicConfigDialog::readConfigParameter()
 
 void CBasicConfigDialog::nwkShowReadParaResult(QString basicInfo)
 {
-    const QStringList fields = readResultFields(basicInfo, BASIC_READ_FIELD_COUNT);
+    const QStringList fields = readResultFields(basicInfo, BASIC_READ_FRONT_FIELDS, BASIC_READ_BACK_FIELDS);
     if (fields.isEmpty() || mConnectStatus != UDP_CONNECTED)
         return;
+    for (int i : {0, 1, 2, 3}) {
+        if (!isCompleteAddress(fields.at(i)))
+            return;
+    }
+    for (int i : {4, 6, 7, 8, 9}) {
+        if (!isDecimalField(fields.at(i)))
+            return;
+    }
     m_ipAddrLEdit->setText(fields[0]);
     m_subAddrLEdit->setText(fields[1]);
     m_gwAddrLEdit->setText(fields[2]);

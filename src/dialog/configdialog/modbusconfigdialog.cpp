@@ -8,7 +8,8 @@
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
-const int MODBUS_READ_FIELD_COUNT = 5;
+// Read result: id;mode;remote port;local port;remote address;
+const int MODBUS_READ_FRONT_FIELDS = 4;
 }
 
 CModbusConfigDialog::CModbusConfigDialog(QString devMac, QWidget *parent)
@@ -48,9 +49,13 @@ void CModbusConfigDialog::readConfigParameter()
 
 void CModbusConfigDialog::nwkShowReadParaResult(QString modbusInfo)
 {
-    const QStringList fields = readResultFields(modbusInfo, MODBUS_READ_FIELD_COUNT);
+    const QStringList fields = readResultFields(modbusInfo, MODBUS_READ_FRONT_FIELDS, 0);
     if (fields.isEmpty())
         return;
+    for (int i = 0; i < MODBUS_READ_FRONT_FIELDS; ++i) {
+        if (!isDecimalField(fields.at(i)))
+            return;
+    }
     m_modbusTcpIdLEdit->setText(fields[0]);
     m_modbusTcpModeCcbox->setCurrentIndex(fields[1] == QLatin1String("0") ? 0 : 1);
     m_modbusRemotePortLEdit->setText(fields[2]);

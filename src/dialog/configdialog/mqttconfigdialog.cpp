@@ -7,7 +7,8 @@
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
-const int MQTT_READ_FIELD_COUNT = 7;
+// Read result: port;server;client id;user;password;publish topic;subscribe topic;
+const int MQTT_READ_TEXT_FIELDS = 6;
 }
 
 CMqttConfigDialog::CMqttConfigDialog(QString devMac, QWidget *parent)
@@ -52,16 +53,24 @@ void CMqttConfigDialog::readConfigParameter()
 
 void CMqttConfigDialog::nwkShowReadParaResult(QString mqttInfo)
 {
-    const QStringList fields = readResultFields(mqttInfo, MQTT_READ_FIELD_COUNT);
-    if (fields.isEmpty())
+    // The port, then six texts.
+    const QStringList record = readResultFields(mqttInfo, 1, 0);
+    if (record.isEmpty() || !isDecimalField(record.at(0)))
         return;
-    m_mqttServerPortLEdit->setText(fields[0]);
-    m_mqttServerIpLEdit->setText(fields[1]);
-    m_mqttClientIdLEdit->setText(fields[2]);
-    m_mqttUserNameLEdit->setText(fields[3]);
-    m_mqttUserPasswordLEdit->setText(fields[4]);
-    m_mqttPubTopicLEdit->setText(fields[5]);
-    m_mqttSubTopicLEdit->setText(fields[6]);
+    const QStringList texts = record.at(1).split(QLatin1Char(';'));
+    if (texts.size() < MQTT_READ_TEXT_FIELDS)
+        return;
+    if (texts.size() > MQTT_READ_TEXT_FIELDS) {
+        // Six free texts and a ";" in one of them: which text the extra ";" belongs to
+        // cannot be told. Nothing is filled in that might be wrong.
+        showSettingsNotice(QStringLiteral("读取的MQTT参数中含有“;”，无法区分各项参数，请重新填写后写入！"));
+        return;
+    }
+    m_mqttServerPortLEdit->setText(record.at(0));
+    QLineEdit *const edits[] = {m_mqttServerIpLEdit, m_mqttClientIdLEdit, m_mqttUserNameLEdit,
+                                m_mqttUserPasswordLEdit, m_mqttPubTopicLEdit, m_mqttSubTopicLEdit};
+    for (int i = 0; i < MQTT_READ_TEXT_FIELDS; ++i)
+        edits[i]->setText(texts.at(i));
 }
 
 void CMqttConfigDialog::writeConfigParameter()

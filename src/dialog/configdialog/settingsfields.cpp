@@ -14,6 +14,7 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 
+#include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/messageboxdialog.h"
@@ -46,14 +47,18 @@ bool isFrameText(const QString &text)
     return true;
 }
 
-QStringList readResultFields(const QString &result, int fieldCount)
+QStringList readResultFields(const QString &result, int front, int back)
 {
-    QStringList fields = result.split(QLatin1Char(';'));
-    // "a;b;" splits into "a", "b" and the empty rest after the last separator.
-    if (fields.size() != fieldCount + 1 || !fields.last().isEmpty())
+    if (!result.endsWith(QLatin1Char(';')))
         return QStringList();
-    fields.removeLast();
-    return fields;
+    return splitTextRecord(result.left(result.size() - 1), front, back);
+}
+
+bool isDecimalField(const QString &text)
+{
+    bool ok = false;
+    text.toUInt(&ok, 10);
+    return ok && !text.startsWith(QLatin1Char('+'));
 }
 
 CFrameTextValidator::CFrameTextValidator(QObject *parent)
@@ -111,6 +116,11 @@ void showSettingsWarning(const QString &text)
                                       true, nullptr);
 }
 
+void showSettingsNotice(const QString &text)
+{
+    CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), text, appDirFile("/img/warning.png"), true, nullptr);
+}
+
 bool showWriteResult(const QString &result, const QString &failText)
 {
     if (result == QLatin1String("success")) {
@@ -118,8 +128,7 @@ bool showWriteResult(const QString &result, const QString &failText)
                                           appDirFile("/img/checkmark.png"), true, nullptr);
         return true;
     }
-    CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), failText, appDirFile("/img/warning.png"),
-                                      true, nullptr);
+    showSettingsNotice(failText);
     return false;
 }
 

@@ -36,10 +36,16 @@ bool isCompleteAddress(const QString &text);
 // Latin-1 byte other than NUL, and at most FRAME_TEXT_MAX_LENGTH of them.
 bool isFrameText(const QString &text);
 
-// The fields of a read result that holds exactly fieldCount fields, each followed by
-// ";"; an empty list for any other text (for instance the result of another dialog's
-// read, which shares the worker's signal).
-QStringList readResultFields(const QString &result, int fieldCount);
+// The fields of a read result: fields each followed by ";", the first `front` and the
+// last `back` of them fixed, one free text between them that may itself hold ";" (a
+// device name, a remote address). Gives front + 1 + back fields, or an empty list when
+// the text is too short or does not end in ";".
+QStringList readResultFields(const QString &result, int front, int back);
+
+// True for a whole unsigned decimal number, as the worker writes the numbers of a read
+// result. With the addresses it tells a dialog's own result from another dialog's,
+// which arrives on the same signal.
+bool isDecimalField(const QString &text);
 
 // Refuses any text that isFrameText does not accept, typed or pasted, so a text field
 // can never hold what the device would not receive unchanged.
@@ -69,6 +75,9 @@ QString appDirFile(const char *relativePath);
 
 // A modal input warning of the settings dialogs: title "警告", the warning icon.
 void showSettingsWarning(const QString &text);
+
+// A modal notice about what the device sent or answered: title "提示", the warning icon.
+void showSettingsNotice(const QString &text);
 
 // Tells the user how a write ended: the check mark for "success", else failText with
 // the warning icon (both titled "提示"). Returns true for "success".

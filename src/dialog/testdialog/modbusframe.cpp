@@ -9,6 +9,11 @@ constexpr int kTcpUnitPos = 6;
 constexpr int kTcpFunctionPos = 7;
 constexpr int kTcpByteCountPos = 8;
 constexpr int kTcpHeaderSize = 9;
+// The MBAP length (bytes 4 and 5, high byte first) counts what follows byte 5.
+constexpr int kTcpLengthPos = 4;
+constexpr int kTcpMbapSize = 6;
+// MBAP header, unit id and the longest PDU (253 bytes).
+constexpr int kTcpMaxFrameSize = 260;
 
 // RTU: unit function byte-count data... crc-lo crc-hi
 constexpr int kRtuFunctionPos = 1;
@@ -134,6 +139,35 @@ bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, q
     // CRC of its own and must not get as far as its byte count.
     return reply.size() >= kRtuMinReplySize && serialCalulatCrc(reply) == 0
            && byteAt(reply, 0) == unitId;
+}
+
+std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByteArray &chunk)
+{
+    // The end of the connection: nothing more of a begun reply will come.
+    if (chunk.isEmpty()) {
+        pending->clear();
+        return chunk;
+    }
+    QByteArray joined = *pending + chunk;
+    pending->clear();
+    if (joined.size() >= kTcpMbapSize && joined.size() > chunk.size()) {
+        const int declared = kTcpMbapSize + (byteAt(joined, kTcpLengthPos) << 8 | byteAt(joined, kTcpLengthPos + 1));
+        // More than the begun reply can hold: its rest never came. It is dropped, and the
+        // new chunk starts afresh.
+        if (joined.size() > declared)
+            joined = chunk;
+    }
+    if (joined.size() < kTcpMbapSize) {
+        *pending = joined;
+        return std::nullopt;
+    }
+    const int declared = kTcpMbapSize + (byteAt(joined, kTcpLengthPos) << 8 | byteAt(joined, kTcpLengthPos + 1));
+    // A length no Modbus frame has cannot be waited for: the bytes go to the checks as they are.
+    if (joined.size() < declared && declared <= kTcpMaxFrameSize) {
+        *pending = joined;
+        return std::nullopt;
+    }
+    return joined;
 }
 
 int matchModbusReply(ModbusTransport transport, RtuReplyLength lengthRule, const QByteArray &reply,

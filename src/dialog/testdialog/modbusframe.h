@@ -73,6 +73,17 @@ struct ModbusReplyKind_t {
 // byte count or exception code, CRC), CRC over the whole frame 0 and byte 0 = unitId.
 bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, quint8 unitId);
 
+// Joins the TCP segments of one Modbus TCP reply by the length in its MBAP header, so a
+// reply that arrives in pieces is checked whole. pending holds the first segments of a
+// reply begun earlier (empty when none) and keeps what still waits for its rest (never
+// more than one frame, 260 bytes). Returns the bytes to check now, or nothing while the
+// reply is incomplete. Whatever is not shorter than its MBAP length (a whole reply, two
+// replies in one chunk, a reply with bytes behind it) and whatever declares a length no
+// frame has is returned as it is, so the checks judge it as before; an empty chunk (the
+// connection closed) is returned and drops a begun reply. A begun reply that the next
+// chunk would overfill never got its rest: it is dropped and the chunk starts afresh.
+std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByteArray &chunk);
+
 // Holds one received chunk against the kinds a window expects and returns the index of
 // the first kind it answers, or -1; on a match *data gets the data bytes.
 // TCP: total length exactly 9 + byte count, byte 6 unit, byte 7 function, byte 8 byte

@@ -211,6 +211,13 @@ void CModbusPoller::reveModbusCmd(QByteArray cmd)
     if (mLine)
         mLine->replyWindowClosed();
 
+    if (mTransport == ModbusTransport::Tcp) {
+        // TCP may hand a reply over in several segments; it is checked once whole.
+        const std::optional<QByteArray> whole = joinModbusTcpSegments(&mTcpRevBuf, cmd);
+        if (!whole)
+            return;
+        cmd = *whole;
+    }
     if (mDropNextReply) {
         if (!modbusReplyEnvelopeOk(mTransport, cmd, mModebusID))
             return;

@@ -147,7 +147,8 @@ public slots:
     // id in decimal, low 8 bits kept) and emits pollingStartedSignal().
     void showConnectStatus(QString statusInfo);
     // Every received chunk stops the reply timer and clears the miss count before it is
-    // checked; an accepted reply goes to the decode of the read it answers.
+    // checked; an accepted reply goes to the decode of the read it answers. Over TCP the
+    // segments of one reply are joined by its MBAP length first.
     void reveModbusCmd(QByteArray cmd);
     // One tick: the head frame goes out with its monitor line.
     void sendModbusCmd();
@@ -186,6 +187,8 @@ private:
     bool mUnitIdKnown = false;
     bool mDropNextReply = false;
     QPointer<CModbusLine> mLine;
+    // The first segments of a Modbus TCP reply whose rest has not come yet.
+    QByteArray mTcpRevBuf;
 };
 
 #endif // MODBUSPOLLER_H

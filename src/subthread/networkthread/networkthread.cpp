@@ -1,6 +1,5 @@
 #include "subthread/networkthread/networkthread.h"
 
-#include <QNetworkDatagram>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTcpSocket>
@@ -21,6 +20,11 @@ constexpr int kScanIntervalMs = 500;
 constexpr int kScanRequests = 10;
 constexpr int kTcpConnectTimeoutMs = 3000;
 constexpr int kTcpWriteTimeoutMs = 30000;
+// Every module on the segment answers a broadcast scan at the same moment: the kernel
+// must hold a burst of several hundred replies (and whatever else arrives meanwhile)
+// until the worker reads them. The system may grant less than asked.
+constexpr int kUdpReceiveBufferBytes = 8 * 1024 * 1024;
+constexpr int kUdpMaxDatagramBytes = 65536;
 
 } // namespace
 
@@ -67,7 +71,10 @@ void CNetworkThread::startUdpConnect(QString connectInfo)
     if (mUdpSocket->state() != QAbstractSocket::UnconnectedState)
         mUdpSocket->close();
     const quint16 port = quint16(fields.at(1).toUInt());
-    emit udpConnectStatusSignal(mUdpSocket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress));
+    const bool bound = mUdpSocket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress);
+    if (bound)
+        mUdpSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kUdpReceiveBufferBytes);
+    emit udpConnectStatusSignal(bound);
 }
 
 void CNetworkThread::stopUdpConnect()
@@ -201,8 +208,15 @@ bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
 
 void CNetworkThread::udpDataReceived()
 {
+    // Read straight into a buffer of the largest datagram: one system call per datagram
+    // (no size query, no sender address), so that a burst is drained as fast as it comes.
+    if (mUdpReadBuffer.size() != kUdpMaxDatagramBytes)
+        mUdpReadBuffer = QByteArray(kUdpMaxDatagramBytes, Qt::Uninitialized);
     while (mUdpSocket->hasPendingDatagrams()) {
-        const QByteArray datagram = mUdpSocket->receiveDatagram().data();
+        const qint64 size = mUdpSocket->readDatagram(mUdpReadBuffer.data(), mUdpReadBuffer.size());
+        if (size < 0)
+            break;
+        const QByteArray datagram(mUdpReadBuffer.constData(), int(size));
         emit monitorInfoSignal(udpMonitorHexString(datagram), kReceivedColor);
         updDataProcess(datagram);
     }

@@ -74,6 +74,8 @@ private:
     QUdpSocket *mUdpSocket = nullptr;
     QTimer *mUdpReveTimeoutTimer = nullptr;
     QTcpSocket *mTcpSocket = nullptr;
+    // Room for the largest datagram, reused for every read.
+    QByteArray mUdpReadBuffer;
 
     QList<NetworkDevice_t> mDeviceList;
     QHostAddress mScanTargetIP;

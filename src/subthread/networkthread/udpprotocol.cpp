@@ -278,10 +278,13 @@ QByteArray udpLockRequest(const QString &lockInfo)
 
 QByteArray udpWriteBasicRequest(const QString &basicInfo)
 {
-    // MAC;ip;mask;gateway;dns;watchdog;name;baud;parity;stop;filter
-    QStringList fields;
+    // MAC;ip;mask;gateway;dns;watchdog;name;baud;parity;stop;filter, each closed by ";".
+    // The name may hold ";" (as read from a device): it is what lies between the fixed
+    // fields.
+    const QStringList fields =
+        splitTextRecord(basicInfo.endsWith(QLatin1Char(';')) ? basicInfo.chopped(1) : basicInfo, 6, 4);
     quint8 mac[6];
-    if (!splitWithMac(basicInfo, 11, &fields, mac))
+    if (fields.size() < 11 || !nwkMacFromString(fields.at(0), mac))
         return QByteArray();
     QByteArray data;
     data.append(char(0)); // pack number

@@ -33,6 +33,9 @@ enum SERIAL_FRAME_BYTE_LIST {
 constexpr int SERIAL_FRAME_OVERHEAD = 5;
 // The shortest frame: no data bytes.
 constexpr int SERIAL_FRAME_MIN_SIZE = 8;
+// The longest buffer that can still be a frame the program accepts: a private frame
+// with LEN 255 (a Modbus RTU frame is at most 256 bytes).
+constexpr int SERIAL_FRAME_MAX_SIZE = 255 + SERIAL_FRAME_OVERHEAD;
 
 enum SERIAL_CMD_LIST {
     SERIAL_DEV_SCAN_CMD = 0,

@@ -133,7 +133,20 @@ void CSerialThread::serialPortError(QSerialPort::SerialPortError error)
 
 void CSerialThread::serialDataReceived()
 {
-    mSerialRevBuf.append(mSerialPort->readAll());
+    const QByteArray bytes = mSerialPort->readAll();
+    // Only silence ends a frame. Under continuous noise the buffer would grow for as long
+    // as the noise lasts, and nothing would be parsed; once it is longer than any frame
+    // the program accepts, no silence can make it one: it is reported and dropped, and
+    // collecting starts afresh.
+    for (int from = 0; from < bytes.size();) {
+        const int take = qMin(bytes.size() - from, SERIAL_FRAME_MAX_SIZE + 1 - mSerialRevBuf.size());
+        mSerialRevBuf.append(bytes.constData() + from, take);
+        from += take;
+        if (mSerialRevBuf.size() > SERIAL_FRAME_MAX_SIZE) {
+            emit monitorInfoSignal(byteArrayToHexString(mSerialRevBuf), kReceivedColor);
+            mSerialRevBuf.clear();
+        }
+    }
     mSerialReveDelayTimer->start(kFrameEndMs);
     mSerialReveTimeoutTimer->stop();
 }

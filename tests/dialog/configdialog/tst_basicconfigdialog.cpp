@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "support/messageboxrecorder.h"
@@ -191,14 +192,20 @@ void TestBasicConfigDialog::networkReadResult_data()
     QTest::addColumn<bool>("watchDog");
     QTest::addColumn<QString>("minutes");
     QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
     QTest::newRow("watchdog on") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;32778;泵站;1;1;1;3;" << true
-                                 << "10" << "3级";
+                                 << "10" << "3级" << "泵站";
     QTest::newRow("watchdog off") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;泵站;1;1;1;4;" << false << "10"
-                                  << "4级";
+                                  << "4级" << "泵站";
     QTest::newRow("word of all ones") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;65535;泵站;9;9;9;0;" << true
-                                      << "32767" << "0级";
+                                      << "32767" << "0级" << "泵站";
     QTest::newRow("unknown filter level") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;0;泵站;1;1;1;7;" << false
-                                          << "0" << "";
+                                          << "0" << "" << "泵站";
+    // The name is the one free text: everything between the fixed fields, ";" included.
+    QTest::newRow("name holding a semicolon") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;line;7;1;1;1;2;"
+                                              << false << "10" << "2级" << "line;7";
+    QTest::newRow("name of semicolons") << "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;;;;1;1;1;2;" << false
+                                        << "10" << "2级" << ";;";
 }
 
 void TestBasicConfigDialog::networkReadResult()
@@ -207,6 +214,7 @@ void TestBasicConfigDialog::networkReadResult()
     QFETCH(bool, watchDog);
     QFETCH(QString, minutes);
     QFETCH(QString, filter);
+    QFETCH(QString, name);
     MessageBoxRecorder boxes;
     CBasicConfigDialog dialog(MAC);
     deliverRead(&dialog, info);
@@ -214,7 +222,7 @@ void TestBasicConfigDialog::networkReadResult()
     QCOMPARE(edit(&dialog, "subAddrLEdit")->text(), QStringLiteral("255.255.255.0"));
     QCOMPARE(edit(&dialog, "gwAddrLEdit")->text(), QStringLiteral("192.168.1.1"));
     QCOMPARE(edit(&dialog, "dnsAddrLEdit")->text(), QStringLiteral("8.8.8.8"));
-    QCOMPARE(edit(&dialog, "devNameLEdit")->text(), QStringLiteral("泵站"));
+    QCOMPARE(edit(&dialog, "devNameLEdit")->text(), name);
     QCOMPARE(field<QCheckBox>(&dialog, "watchDogEnableCBox")->isChecked(), watchDog);
     QCOMPARE(edit(&dialog, "watchDogTimeLEdit")->text(), minutes);
     QCOMPARE(combo(&dialog, "filterCoefficient")->currentText(), filter);
@@ -227,8 +235,10 @@ void TestBasicConfigDialog::networkReadResult()
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("滤波系数未选择，请重新选择！")});
     } else {
         QCOMPARE(written.count(), 1);
-        QStringList sent = written.at(0).at(0).toString().split(';');
-        QStringList read = info.split(';');
+        // MAC, four addresses, watchdog, name, baud, parity, stop, filter
+        const QStringList sent = splitTextRecord(written.at(0).at(0).toString().chopped(1), 6, 4);
+        const QStringList read = splitTextRecord(info.chopped(1), 5, 4);
+        QCOMPARE(sent.value(6), name);
         QCOMPARE(sent.mid(1, 6), read.mid(0, 6));
         QCOMPARE(sent.value(10), read.value(9));
     }
@@ -239,7 +249,9 @@ void TestBasicConfigDialog::readResultOfAnotherKindIgnored_data()
     QTest::addColumn<QString>("info");
     QTest::newRow("Modbus TCP settings") << "1;0;502;502;192.168.1.100;";
     QTest::newRow("MQTT settings") << "1883;broker;client;user;secret;pub;sub;";
-    QTest::newRow("eleven fields") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;b;1;1;1;3;";
+    QTest::newRow("MQTT settings, ten fields") << "1883;broker;client;user;se;cr;et;pub;sub;x;";
+    QTest::newRow("watchdog not a number") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;x;a;1;1;1;3;";
+    QTest::newRow("filter not a number") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;1;1;1;;";
     QTest::newRow("ten fields, last not closed") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;1;1;1;3";
     QTest::newRow("empty") << "";
 }

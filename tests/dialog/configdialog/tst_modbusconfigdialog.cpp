@@ -162,7 +162,9 @@ void TestModbusConfigDialog::readResult_data()
     QTest::newRow("basic settings") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;1;1;1;3;" << untouched;
     QTest::newRow("MQTT settings") << "1883;broker;client;user;secret;pub;sub;" << untouched;
     QTest::newRow("four fields") << "1;0;502;503;" << untouched;
-    QTest::newRow("address holding a semicolon") << "1;0;502;503;a;b;" << untouched;
+    // The remote address is the last field: everything behind the four numbers.
+    QTest::newRow("address holding a semicolon") << "1;0;502;503;a;b;" << QStringList{"1", "客户端模式", "503", "a;b", "502"};
+    QTest::newRow("MQTT settings holding semicolons") << "1883;b;c;u;p;q;s;" << untouched;
     QTest::newRow("last field not closed") << "1;0;502;503;addr" << untouched;
 }
 

@@ -177,24 +177,35 @@ void TestMqttConfigDialog::readResult_data()
 {
     QTest::addColumn<QString>("info");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("boxes"); // texts of the boxes shown
     const QStringList untouched = {"1", "old", "", "", "", "", ""};
     QTest::newRow("all seven") << "1883;broker;client;user;secret;pub;sub;"
-                               << QStringList{"1883", "broker", "client", "user", "secret", "pub", "sub"};
-    QTest::newRow("empty texts") << "1883;b;;;;;;" << QStringList{"1883", "b", "", "", "", "", ""};
-    QTest::newRow("basic settings") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;1;1;1;3;" << untouched;
-    QTest::newRow("Modbus TCP settings") << "1;0;502;502;192.168.1.100;" << untouched;
-    QTest::newRow("password holding a semicolon") << "1883;broker;client;user;se;cret;pub;sub;" << untouched;
-    QTest::newRow("six fields") << "1883;broker;client;user;secret;pub;" << untouched;
+                               << QStringList{"1883", "broker", "client", "user", "secret", "pub", "sub"} << QStringList();
+    QTest::newRow("empty texts") << "1883;b;;;;;;" << QStringList{"1883", "b", "", "", "", "", ""} << QStringList();
+    QTest::newRow("basic settings") << "1.1.1.1;2.2.2.2;3.3.3.3;4.4.4.4;10;a;1;1;1;3;" << untouched << QStringList();
+    QTest::newRow("Modbus TCP settings") << "1;0;502;502;192.168.1.100;" << untouched << QStringList();
+    // Six free texts: a ";" in one of them cannot be placed, and the user is told so.
+    const QStringList cannotTell{"读取的MQTT参数中含有“;”，无法区分各项参数，请重新填写后写入！"};
+    QTest::newRow("password holding a semicolon") << "1883;broker;client;user;se;cret;pub;sub;" << untouched << cannotTell;
+    QTest::newRow("topic holding semicolons") << "1883;broker;client;user;secret;a;b;c;sub;" << untouched << cannotTell;
+    QTest::newRow("port not a number") << "x;broker;client;user;secret;pub;sub;" << untouched << QStringList();
+    QTest::newRow("six fields") << "1883;broker;client;user;secret;pub;" << untouched << QStringList();
 }
 
 void TestMqttConfigDialog::readResult()
 {
     QFETCH(QString, info);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, boxes);
+    MessageBoxRecorder recorder;
     CMqttConfigDialog dialog(MAC);
     fill(&dialog, {"1", "old"});
     QVERIFY(QMetaObject::invokeMethod(&dialog, "nwkShowReadParaResult", Qt::DirectConnection, Q_ARG(QString, info)));
     QCOMPARE(shown(&dialog), expected);
+    QList<QStringList> notices;
+    for (const QString &text : boxes)
+        notices << noticeBox(text, "/img/warning.png");
+    QCOMPARE(recorder.shown(), notices);
     // The password stays masked on the screen.
     QLineEdit *password = edit(&dialog, "mqttUserPasswordLEdit");
     QCOMPARE(password->echoMode(), QLineEdit::Password);

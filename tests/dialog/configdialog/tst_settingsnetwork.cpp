@@ -67,6 +67,7 @@ private slots:
     void modbusSettings();
     void mqttSettings();
     void mqttPackRefused();
+    void textsHoldingSemicolons();
     void buttonsWithoutEthernet_data();
     void buttonsWithoutEthernet();
     void enterKeepsTypedValues_data();
@@ -246,6 +247,52 @@ void TestSettingsNetwork::mqttPackRefused()
     QVERIFY(ran);
     QCOMPARE(mSim->devices[0].brokerPort, quint16(1884));
     QCOMPARE(mSim->devices[0].mqtt[4], QByteArray("pub/t"));
+}
+
+// Device texts set by other means may hold ";". A name or a remote address, the one free
+// text of its record, is read back whole (and a name written back unchanged); the MQTT
+// record holds six free texts, where a ";" cannot be placed: the user is told so.
+void TestSettingsNetwork::textsHoldingSemicolons()
+{
+    SimDevice &device = mSim->devices[0];
+    device.name = "line;7";
+    device.remoteAddr = "plc;2";
+    device.mqtt[4] = "plant;out";
+    auto press = [](QWidget *d, const char *button) {
+        QTest::mouseClick(part<QPushButton>(d, button), Qt::LeftButton);
+    };
+
+    bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "devNameLEdit"), QStringLiteral("line;7"));
+        QCOMPARE(text(d, "dnsAddrLEdit"), QStringLiteral("9.9.9.9"));
+        QCOMPARE(part<QComboBox>(d, "filterCoefficient")->currentIndex(), 2);
+        device.name.clear();
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    QCOMPARE(device.name, QByteArray("line;7"));
+    QCOMPARE(device.filter, quint8(2));
+
+    ran = runDialog<CModbusConfigDialog>("mModbusConfigBtnGroup", 0, [&](CModbusConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "modbusRemoteIpAddrLEdit"), QStringLiteral("plc;2"));
+        QCOMPARE(text(d, "modbusTcpIdLEdit"), QStringLiteral("1"));
+        QCOMPARE(text(d, "modbusLocalPortLEdit"), QStringLiteral("502"));
+    });
+    QVERIFY(ran);
+
+    mBoxes->boxes.clear();
+    ran = runDialog<CMqttConfigDialog>("mMqttConfigBtnGroup", 0, [&](CMqttConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{noticeBox(
+                                          "读取的MQTT参数中含有“;”，无法区分各项参数，请重新填写后写入！",
+                                          "/img/warning.png")});
+        QCOMPARE(text(d, "mqttServerIpLEdit"), QString());
+        QCOMPARE(text(d, "mqttSubTopicLEdit"), QString());
+    });
+    QVERIFY(ran);
 }
 
 void TestSettingsNetwork::buttonsWithoutEthernet_data()

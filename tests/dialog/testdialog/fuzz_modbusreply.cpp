@@ -1,5 +1,7 @@
 // Feeds arbitrary chunks to the reply checks of both transports. The first three bytes
 // choose the unit, function and byte count the window waits for; the rest is the chunk.
+// The same bytes, cut into TCP segments at the positions the unit and function bytes
+// give, go through the joining of segments by the MBAP length.
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,6 +40,26 @@ void check(ModbusTransport transport, RtuReplyLength rule, const QByteArray &rep
         (void)modbusBit(data, c);
 }
 
+// Every byte handed on or still pending, in order: the joining loses nothing it does
+// not drop on purpose, and never holds more than one frame.
+void checkSegments(const QByteArray &bytes, int firstCut, int secondCut)
+{
+    QByteArray pending;
+    int from = 0;
+    for (int cut : {qMin(firstCut, bytes.size()), qMin(qMax(firstCut, secondCut), bytes.size()), int(bytes.size())}) {
+        const QByteArray chunk = bytes.mid(from, cut - from);
+        from = cut;
+        const std::optional<QByteArray> whole = joinModbusTcpSegments(&pending, chunk);
+        require(pending.size() <= 260);
+        if (whole)
+            require(whole->endsWith(chunk) && pending.isEmpty());
+        else
+            require(pending.endsWith(chunk) && !chunk.isEmpty());
+        // Bytes go on once their MBAP header is complete, or when the connection closed.
+        require(!whole || (chunk.isEmpty() ? whole->isEmpty() : whole->size() >= 6));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
@@ -50,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     for (ModbusTransport transport : {ModbusTransport::Tcp, ModbusTransport::Rtu})
         for (RtuReplyLength rule : {RtuReplyLength::Exact, RtuReplyLength::AtLeast})
             check(transport, rule, reply, unit, kinds);
+    checkSegments(reply, bytes[0] % 16, bytes[1] % 64);
     return 0;
 }

@@ -35,6 +35,8 @@ private slots:
     void requestFrames();
     void replyAcceptance_data();
     void replyAcceptance();
+    void tcpSegmentsJoined_data();
+    void tcpSegmentsJoined();
     void replyKindByFunction();
     void registersAndBits();
     void valueTexts_data();
@@ -173,6 +175,49 @@ void TestModbusFrame::replyAcceptance()
 }
 
 // Equal byte counts are told apart by the function code, and the first kind wins.
+// Chunks as the socket delivers them, "|" between them; what goes to the checks after
+// each one ("-" while the reply waits for its rest).
+void TestModbusFrame::tcpSegmentsJoined_data()
+{
+    QTest::addColumn<QString>("chunks");
+    QTest::addColumn<QString>("checked");
+    const QString reply = "ABCD0000000B 01 04 08 00010002 6C00FFFF"; // 17 bytes
+    QTest::newRow("whole") << reply << reply;
+    QTest::newRow("header, then the rest")
+        << "ABCD0000000B|01 04 08 00010002 6C00FFFF" << "-|" + reply;
+    QTest::newRow("split inside the length")
+        << "ABCD0000|000B0104|0800010002 6C00FFFF" << "-|-|" + reply;
+    QTest::newRow("three pieces, then the next reply whole")
+        << "ABCD0000000B01|0408000100|026C00FFFF|" + reply << "-|-|" + reply + "|" + reply;
+    QTest::newRow("two replies in one chunk go on as one")
+        << reply + reply << reply + reply;
+    QTest::newRow("reply with a byte behind it goes on as one") << reply + "00" << reply + "00";
+    QTest::newRow("rest never came: the next reply starts afresh")
+        << "ABCD0000000B0104|" + reply << "-|" + reply;
+    QTest::newRow("connection closed drops a begun reply")
+        << "ABCD0000000B0104||" + reply << "-||" + reply;
+    QTest::newRow("length no frame has is not waited for")
+        << "ABCD0000FFFF0104" << "ABCD0000FFFF0104";
+    QTest::newRow("exception reply") << "ABCD00000003 01 84 02" << "ABCD00000003 01 84 02";
+}
+
+void TestModbusFrame::tcpSegmentsJoined()
+{
+    QFETCH(QString, chunks);
+    QFETCH(QString, checked);
+    QByteArray pending;
+    QStringList out;
+    for (const QString &chunk : chunks.split('|')) {
+        const std::optional<QByteArray> whole = joinModbusTcpSegments(&pending, QByteArray::fromHex(chunk.toLatin1()));
+        out << (whole ? QString::fromLatin1(whole->toHex().toUpper()) : QStringLiteral("-"));
+        QVERIFY(pending.size() <= 260);
+    }
+    QStringList expected;
+    for (const QString &e : checked.split('|'))
+        expected << (e == "-" ? e : QString::fromLatin1(QByteArray::fromHex(e.toLatin1()).toHex().toUpper()));
+    QCOMPARE(out, expected);
+}
+
 void TestModbusFrame::replyKindByFunction()
 {
     const QVector<ModbusReplyKind_t> kinds = {{0x01, 2}, {0x02, 2}, {0x04, 8}};

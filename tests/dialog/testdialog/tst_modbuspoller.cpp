@@ -108,6 +108,8 @@ private slots:
     void serialWriteBeforeStatusWaitsItsTurn();
     void replies_data();
     void replies();
+    void tcpReplyInSegments_data();
+    void tcpReplyInSegments();
     void missedReplies_data();
     void missedReplies();
     void firstReplyAfterWriteDropped();
@@ -316,6 +318,39 @@ void TestModbusPoller::replies()
     w.poller.reveModbusCmd(chunk);
     QCOMPARE(w.poller.missCount(), 0); // whatever the chunk held
     QCOMPARE(w.decoded, decoded.isEmpty() ? QStringList() : QStringList(decoded));
+    w.poller.stopPolling();
+}
+
+void TestModbusPoller::tcpReplyInSegments_data()
+{
+    QTest::addColumn<QList<int>>("cuts"); // where the reply is cut into segments
+    QTest::newRow("header, then the rest") << QList<int>{6};
+    QTest::newRow("inside the MBAP length") << QList<int>{5};
+    QTest::newRow("after the unit id") << QList<int>{7};
+    QTest::newRow("three segments") << QList<int>{2, 9};
+    QTest::newRow("one byte, then the rest") << QList<int>{1};
+}
+
+// A reply that comes in segments counts as an answer with every segment, and is decoded
+// once, when its last segment is in.
+void TestModbusPoller::tcpReplyInSegments()
+{
+    QFETCH(QList<int>, cuts);
+    FakeWindow w(UDP_CONNECTED);
+    w.startAsUnit1();
+    const QByteArray whole = tcpReply(1, 0x04, kDataA);
+    int from = 0;
+    for (int cut : cuts + QList<int>{whole.size()}) {
+        QCOMPARE(w.decoded, QStringList());
+        w.poller.reveTimeout();
+        w.poller.reveModbusCmd(whole.mid(from, cut - from));
+        QCOMPARE(w.poller.missCount(), 0);
+        from = cut;
+    }
+    QCOMPARE(w.decoded, QStringList{"A 00 01 00 02 6C 00 FF FF"});
+    // The next reply, whole, is read on its own.
+    w.poller.reveModbusCmd(tcpReply(1, 0x03, kDataB));
+    QCOMPARE(w.decoded, (QStringList{"A 00 01 00 02 6C 00 FF FF", "B 36 00 00 00"}));
     w.poller.stopPolling();
 }
 

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <cstring>
 #include <functional>
 
@@ -39,6 +42,73 @@ SimDevice ethernetModule()
     return d;
 }
 
+// A second module whose Modbus TCP side is SplitReplyPeer.
+constexpr int kSplitPort = 1602;
+const QString kSplitMac = QStringLiteral("00:1A:2B:3C:4D:5F");
+SimDevice splitModule()
+{
+    SimDevice d = ethernetModule();
+    d.mac[5] = 0x5F;
+    d.unitId = 4;
+    d.modbusPort = kSplitPort;
+    return d;
+}
+
+// A Modbus TCP device that sends each reply in two TCP segments: the six bytes of the
+// MBAP header, then the rest 5 ms later. Every read is answered; register r holds
+// 100 + r, every coil and input is off.
+class SplitReplyPeer : public QObject
+{
+public:
+    bool listen() { return mServer.listen(QHostAddress::LocalHost, kSplitPort); }
+    SplitReplyPeer()
+    {
+        connect(&mServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                socket->setParent(this);
+                socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            }
+        });
+    }
+    int replies = 0;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        mRequests[socket] += socket->readAll();
+        QByteArray &in = mRequests[socket];
+        while (in.size() >= 12) {
+            const QByteArray request = in.left(12);
+            in.remove(0, 12);
+            const quint8 function = quint8(request.at(7));
+            const int start = quint8(request.at(8)) << 8 | quint8(request.at(9));
+            const int count = quint8(request.at(10)) << 8 | quint8(request.at(11));
+            QByteArray pdu(1, char(function));
+            if (function <= 0x02) {
+                pdu.append(char((count + 7) / 8)).append(QByteArray((count + 7) / 8, '\0'));
+            } else if (function <= 0x04) {
+                pdu.append(char(2 * count));
+                for (int r = start; r < start + count; ++r)
+                    pdu.append(char((100 + r) >> 8)).append(char((100 + r) & 0xFF));
+            } else {
+                pdu = request.mid(7); // write echo
+            }
+            const int length = 1 + pdu.size();
+            QByteArray reply = request.left(4);
+            reply.append(char(length >> 8)).append(char(length & 0xFF)).append(request.at(6)).append(pdu);
+            socket->write(reply.left(6));
+            socket->flush();
+            const QByteArray rest = reply.mid(6);
+            QTimer::singleShot(5, socket, [socket, rest] { socket->write(rest); socket->flush(); });
+            ++replies;
+        }
+    }
+
+    QTcpServer mServer;
+    QHash<QTcpSocket *, QByteArray> mRequests;
+};
+
 void clearPeer(ModbusPeer &peer)
 {
     for (int a = 0; a < 32; ++a) {
@@ -65,6 +135,7 @@ private slots:
     void cleanupTestCase();
     void pollsPeer_data();
     void pollsPeer();
+    void splitTcpReplyShown();
 
 private:
     UdpDeviceSim *mSim = nullptr;
@@ -86,10 +157,11 @@ void TestEightChannelTestDialogPeer::initTestCase()
     mSim = new UdpDeviceSim;
     QVERIFY(mSim->start());
     mSim->devices.append(ethernetModule());
+    mSim->devices.append(splitModule());
     mNetworkWorker = new CNetworkThread;
     mProbe = new NetworkWorkerProbe(mNetworkWorker);
     QVERIFY(mProbe->bind());
-    QVERIFY(mProbe->scan(1));
+    QVERIFY(mProbe->scan(2));
     QVERIFY(mTcpPeer.startTcp(kModbusPort));
 
     mLine = new SocatPtyPair;
@@ -219,6 +291,36 @@ void TestEightChannelTestDialogPeer::pollsPeer()
     QTRY_COMPARE_WITH_TIMEOUT(gBoxTexts, QStringList{"Modbus通信失败，请检查通信配置！"}, kWait);
     QVERIFY(!window->isVisible());
     QVERIFY(!qobject_cast<CTestDialogBase *>(window)->poller()->isPolling());
+}
+
+// A device whose replies come in two TCP segments: the window joins them and shows the
+// values, and the test runs on without a warning.
+void TestEightChannelTestDialogPeer::splitTcpReplyShown()
+{
+    gBoxTexts.clear();
+    SplitReplyPeer peer;
+    QVERIFY(peer.listen());
+
+    TestDialogHarness h("8ADI", UDP_CONNECTED);
+    QDialog *window = h.window.get();
+    connect(window, SIGNAL(startTestConnectSignal(QString)), mNetworkWorker, SLOT(startTcpConnect(QString)));
+    connect(mNetworkWorker, SIGNAL(tcpConnectStatusSignal(QString)), window, SLOT(showConnectStatus(QString)));
+    connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), mNetworkWorker, SLOT(sendModbusCmd(QByteArray)));
+    connect(mNetworkWorker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+    h.showActive();
+    QVERIFY(QMetaObject::invokeMethod(window, "startConnect", Q_ARG(QString, kSplitMac)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(h.text("ADI0"), QString("100"), kWait);
+    QCOMPARE(h.text("ADI7"), QString("107"));
+    QCOMPARE(quint8(h.sent.first().first().toByteArray().at(6)), splitModule().unitId);
+    // The worker handed each reply on in two pieces, header first.
+    const QStringList chunks = mProbe->monitorLines(QColor("#ff0000"));
+    QVERIFY(chunks.contains("AB CD 00 00 00 13"));
+    // Many replies later the window still polls and has warned of nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.replies >= 10, kWait);
+    QVERIFY(window->isVisible());
+    QVERIFY(gBoxTexts.isEmpty());
+    window->close();
 }
 
 QTEST_MAIN(TestEightChannelTestDialogPeer)

@@ -119,6 +119,11 @@ void TestUdpProtocol::requestFrames_data()
         << udpWriteBasicRequest(kMacText + ";0.0.0.0;0.0.0.0;0.0.0.0;0.0.0.0;0;ABCDEFGHIJKLMNOPQRSTUVWXYZ;0;0;0;0")
         << "49 4F 35 06 00 00 0A 1B 2C 3D 4E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
            "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 00 00 00 00 00 00 B4 0D 0A";
+    // A name read from a device may hold ";"; the dialog writes it back as it was read.
+    QTest::newRow("write basic, name holding a semicolon")
+        << udpWriteBasicRequest(kMacText + ";0.0.0.0;0.0.0.0;0.0.0.0;0.0.0.0;10;a;b;3;0;1;2;")
+        << "49 4F 35 06 00 00 0A 1B 2C 3D 4E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0A 00 "
+           "61 3B 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 03 00 01 02 F0 0D 0A";
     QTest::newRow("write modbus") << udpWriteModbusRequest(kMacText + ";9;1;502;1602;10.0.0.9")
                                   << "49 4F 17 08 00 0A 1B 2C 3D 4E 09 01 F6 01 42 06 "
                                      "31 30 2E 30 2E 30 2E 39 00 B1 0D 0A";
@@ -150,6 +155,9 @@ void TestUdpProtocol::unusableRequestTexts_data()
     QTest::newRow("lock code of three") << udpLockRequest(kMacText + ";1;abc");
     QTest::newRow("lock without code") << udpLockRequest(kMacText + ";1");
     QTest::newRow("basic, ten fields") << udpWriteBasicRequest(kMacText + basic.left(basic.lastIndexOf(';')));
+    QTest::newRow("basic, ten fields closed by ;")
+        << udpWriteBasicRequest(kMacText + basic.left(basic.lastIndexOf(';')) + ";");
+    QTest::newRow("basic, bad MAC") << udpWriteBasicRequest("00:0A:1B:2C:3D" + basic + ";");
     QTest::newRow("basic, short address") << udpWriteBasicRequest(kMacText + ";192.168.1;255.255.255.0;1.1.1.1;8.8.8.8;0;n;3;0;1;2");
     QTest::newRow("modbus, five fields") << udpWriteModbusRequest(kMacText + ";1;1;502;502");
     QTest::newRow("modbus address over the LEN limit")

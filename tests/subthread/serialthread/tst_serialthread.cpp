@@ -151,6 +151,7 @@ private slots:
     void faultyReplies_data();
     void faultyReplies();
     void replyInPiecesIsOneBuffer();
+    void noiseKeepsBufferBounded();
     void disconnectClosesPort();
     void lostPeerClosesPort();
     void failedReopenEndsScan();
@@ -456,6 +457,53 @@ void TestSerialThread::replyInPiecesIsOneBuffer()
     sim.inject(reply.mid(5));
     QTRY_COMPARE_WITH_TIMEOUT(probe.log.size(), 2, kLongWait);
     QCOMPARE(probe.take(), QStringList({"modbus " + byteArrayToHexString(reply), blue(reply)}));
+}
+
+// Ten seconds of line noise without a silence: the receive buffer never holds more than
+// the longest frame the program accepts plus the byte that proves it none, every noise
+// byte still shows on the monitor, and a frame sent once the line is quiet is parsed at
+// once.
+void TestSerialThread::noiseKeepsBufferBounded()
+{
+    SerialDeviceSim sim({});
+    QVERIFY(sim.isValid());
+    WorkerProbe probe;
+    QVERIFY(probe.connectLine(sim.path(), QStringLiteral("115200")));
+
+    QByteArray noise;
+    quint32 seed = 12345;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        QByteArray burst(230, Qt::Uninitialized); // about 115200 baud
+        for (char &byte : burst) {
+            seed = seed * 1103515245u + 12345u;
+            byte = char(seed >> 16);
+        }
+        sim.inject(burst);
+        noise += burst;
+        QTest::qWait(20);
+    }
+    const qint64 quietAt = clock.elapsed();
+    QTest::qWait(150);
+    const QByteArray reply = scanReply(simDevice(7, 6));
+    sim.inject(reply);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.log.filter("found 7;").isEmpty(), kLongWait);
+    QVERIFY2(clock.elapsed() - quietAt < 1000, qPrintable(QString::number(clock.elapsed() - quietAt)));
+
+    QByteArray shown;
+    int largest = 0;
+    const QString prefix = QStringLiteral("monitor #0000ff ");
+    for (const QString &line : probe.take()) {
+        if (!line.startsWith(prefix))
+            continue;
+        const QByteArray bytes = QByteArray::fromHex(line.mid(prefix.size()).toLatin1());
+        largest = qMax(largest, bytes.size());
+        shown += bytes;
+    }
+    QCOMPARE(largest, SERIAL_FRAME_MAX_SIZE + 1);
+    QCOMPARE(shown.size(), noise.size() + reply.size());
+    QVERIFY(shown == noise + reply);
 }
 
 void TestSerialThread::disconnectClosesPort()
