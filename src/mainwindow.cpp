@@ -426,8 +426,9 @@ void CMainWindow::alarmCommTimeOut()
 
 void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
 {
-    const QStringList fields = updateInfo.split(QLatin1Char(';'));
-    if (!hasRow(index) || fields.size() < 3)
+    // The name comes last and may hold ";".
+    const QStringList fields = splitTextRecord(updateInfo, 2, 0);
+    if (!hasRow(index) || fields.isEmpty())
         return;
 
     auto setText = [this, index](int column, const QString &text) {

@@ -629,6 +629,8 @@ void TestMainWindow::rowUpdate_data()
         << QStringList{"00:00:00:00:00:02", "10.0.0.78", "16DI_E", "1.0.0", "x", "未启用"};
     QTest::newRow("serial") << int(SERIAL_CONNECTED) << true << "17;38400,O,8,2;pump"
         << QStringList{"17", "38400,O,8,2", "8NTC_S", "2.0.1", "pump"};
+    QTest::newRow("serial, name holding ;") << int(SERIAL_CONNECTED) << true << "17;38400,O,8,2;line;7"
+        << QStringList{"17", "38400,O,8,2", "8NTC_S", "2.0.1", "line;7"};
     QTest::newRow("too few fields") << int(UDP_CONNECTED) << false << "10.0.0.77;1"
         << QStringList{"00:00:00:00:00:02", "192.168.1.2", "16DI_E", "1.0.0", "dev2", " 未启用 "};
 }

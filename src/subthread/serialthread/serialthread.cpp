@@ -317,8 +317,11 @@ void CSerialThread::sendBlinkLightCmd(int index, QString serialParaInfo)
 
 void CSerialThread::sendWriteDevBasicCmd(QString basicInfo)
 {
-    const QStringList fields = basicInfo.split(QLatin1Char(';'));
-    if (fields.size() < 8)
+    // The name is the last field and may itself hold ";" (a name the device reported).
+    if (basicInfo.endsWith(QLatin1Char(';')))
+        basicInfo.chop(1);
+    const QStringList fields = splitTextRecord(basicInfo, 7, 0);
+    if (fields.isEmpty())
         return;
     int currentId = 0;
     int newId = 0;

@@ -163,7 +163,7 @@ void TestTrelmGateway::listRequestRetriedThenReported()
     // Unanswered: asked again 300 ms apart, then the list area says so, without a box.
     QVERIFY(!gateway.listNote()->isVisibleTo(&gateway));
     QTRY_VERIFY_WITH_TIMEOUT(gateway.listNote()->isVisibleTo(&gateway), 3000);
-    QVERIFY(clock.elapsed() >= 4 * CTestDialog_TrelmGateway::kListRetryMs);
+    QVERIFY(clock.elapsed() >= 4 * CTestDialog_TrelmGateway::kListRetryMs * 95 / 100); // coarse timers may fire 5% early
     QCOMPARE(gateway.listNote()->text(), QString("网关无应答，未读到子模块列表"));
     QCOMPARE(sent.size(), CTestDialog_TrelmGateway::kListAttempts);
     for (const QList<QVariant> &frame : sent)

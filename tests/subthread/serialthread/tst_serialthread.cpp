@@ -330,8 +330,16 @@ void TestSerialThread::writeBasicSettings_data()
     QTest::addColumn<QString>("rowPara"); // the row's parameter text after the write
     QTest::addColumn<int>("blinkId");
     QTest::addColumn<int>("blinkRate");
-    QTest::newRow("confirmed: the device moves") << false << "success" << "19200,E,8,2" << 9 << 19200;
-    QTest::newRow("refused: the device stays") << true << "failed" << "9600,N,8,1" << 4 << 9600;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("nameBytes"); // GB2312
+    const QByteArray chinese = QByteArray::fromHex("d0c2c3fbb3c6");
+    QTest::newRow("confirmed: the device moves")
+        << false << "success" << "19200,E,8,2" << 9 << 19200 << QStringLiteral("新名称") << chinese;
+    QTest::newRow("refused: the device stays")
+        << true << "failed" << "9600,N,8,1" << 4 << 9600 << QStringLiteral("新名称") << chinese;
+    // A name the device reported with ";" in it is written back whole.
+    QTest::newRow("name holding ;")
+        << false << "success" << "19200,E,8,2" << 9 << 19200 << QStringLiteral("line;7") << QByteArray("line;7");
 }
 
 void TestSerialThread::writeBasicSettings()
@@ -341,6 +349,8 @@ void TestSerialThread::writeBasicSettings()
     QFETCH(QString, rowPara);
     QFETCH(int, blinkId);
     QFETCH(int, blinkRate);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, nameBytes);
 
     SimSerialDevice device = simDevice(4, 2);
     device.refuseWrite = refuse;
@@ -350,12 +360,11 @@ void TestSerialThread::writeBasicSettings()
     QVERIFY(probe.connectLine(sim.path()));
     QCOMPARE(probe.scan(QStringLiteral("4;4"), 1).filter(QStringLiteral("found 4;")).size(), 1);
 
-    // Address 9, 19200 baud, even parity, two stop bits, filter 2, a Chinese name.
-    const QByteArray name = QByteArray::fromHex("d0c2c3fbb3c6"); // 新名称
+    // Address 9, 19200 baud, even parity, two stop bits, filter 2.
     const QByteArray request = SerialDeviceSim::frame(
-        4, 6, QByteArray::fromHex("0903010102") + name + QByteArray(22 - name.size(), '\0'));
+        4, 6, QByteArray::fromHex("0903010102") + nameBytes + QByteArray(22 - nameBytes.size(), '\0'));
     QCOMPARE(request.size(), 35);
-    probe.call("sendWriteDevBasicCmd", Q_ARG(QString, "4;9600,N,8,1;9;3;1;1;2;新名称;"));
+    probe.call("sendWriteDevBasicCmd", Q_ARG(QString, "4;9600,N,8,1;9;3;1;1;2;" + name + ";"));
     QTRY_COMPARE_WITH_TIMEOUT(probe.log.size(), 3, kLongWait);
     QCOMPARE(probe.take(), QStringList({red(request), "write 0 " + result,
                                         blue(SerialDeviceSim::frame(4, 0x86, QByteArray(1, refuse ? 1 : 0)))}));
@@ -396,7 +405,8 @@ void TestSerialThread::missingReplyTimesOut()
     else
         probe.call("sendWriteDevBasicCmd", Q_ARG(QString, "4;9600,N,8,1;5;2;2;0;0;x;"));
     QTRY_VERIFY_WITH_TIMEOUT(probe.log.contains("timeout"), kLongWait);
-    QVERIFY(clock.elapsed() >= 1000);
+    // A coarse timer may fire up to 5% early.
+    QVERIFY(clock.elapsed() >= 950);
     QTest::qWait(1500);
     QCOMPARE(probe.log.filter("timeout").size(), 1);
     QCOMPARE(probe.log.size(), 2); // the request's monitor line and the time-out
