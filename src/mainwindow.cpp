@@ -16,12 +16,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/common.h"
+#include "devicetable.h"
+#include "monitoredit.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "dialog/configdialog/connectdialog.h"
@@ -141,12 +142,11 @@ void CMainWindow::createToolBar()
 
 void CMainWindow::createCenterWidget()
 {
-    mDevTabelWidget = new QTableWidget;
+    mDevTabelWidget = new CDeviceTable;
     QTabWidget *devListTabWidget = new QTabWidget;
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
-    mMonitorTedit = new QTextEdit;
-    mMonitorTedit->setReadOnly(true);
+    mMonitorTedit = new CMonitorEdit;
     mMonitorTedit->moveCursor(QTextCursor::End);
     QWidget *monitorPage = new QWidget;
     QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
@@ -253,22 +253,22 @@ void CMainWindow::printMonitorInfo(QString str, QColor color)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-dd-MM hh:mm:ss.zzz"));
     const QString content = str + QStringLiteral("\r\n");
-    mMonitorTedit->moveCursor(QTextCursor::End);
-    mMonitorTedit->setTextColor(color);
-    mMonitorTedit->append(QStringLiteral("%1-> %2").arg(time, content));
+    mMonitorTedit->appendLine(QStringLiteral("%1-> %2").arg(time, content), color);
 }
 
 // ---- Device table ----
 
 void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns)
 {
-    QTableWidget *table = mDevTabelWidget;
+    CDeviceTable *table = mDevTabelWidget;
+    table->resetContentWidths();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setColumnCount(headers.size());
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView *header = table->horizontalHeader();
+    header->setMinimumSectionSize(-1); // the style's, until the new columns are measured
     header->setSectionResizeMode(QHeaderView::Stretch);
     for (int column : contentWidthColumns)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -289,7 +289,7 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
     if (column >= mDevTabelWidget->columnCount())
         return;
     QPushButton *button = new QPushButton;
-    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + iconFile));
+    button->setIcon(icon(iconFile));
     button->setIconSize(QSize(20, 20));
     button->setFlat(true);
     button->setMaximumSize(32, 32);
@@ -299,7 +299,7 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
     QHBoxLayout *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(button, 0, Qt::AlignCenter);
-    mDevTabelWidget->setCellWidget(row, column, cell);
+    mDevTabelWidget->setNewCellWidget(row, column, cell);
     group->addButton(button, row);
 }
 
@@ -326,6 +326,26 @@ int CMainWindow::appendRow(const QStringList &fields, const QStringList &headers
     for (int column = 0; column <= 4; ++column)
         setTextCell(row, column, fields.at(column));
     return row;
+}
+
+QIcon CMainWindow::icon(const QString &file)
+{
+    // Each picture is read from disk once; every row button shares it.
+    auto it = mIconCache.constFind(file);
+    if (it == mIconCache.constEnd())
+        it = mIconCache.insert(file, QIcon(QCoreApplication::applicationDirPath() + file));
+    return *it;
+}
+
+void CMainWindow::fitColumns()
+{
+    // Stretching columns share what the contents-sized ones leave; none may get
+    // narrower than its header text or its cells. When the window is too narrow for
+    // that, the table scrolls sideways instead.
+    QHeaderView *header = mDevTabelWidget->horizontalHeader();
+    const int minimum = mDevTabelWidget->stretchColumnMinimum();
+    if (minimum > header->minimumSectionSize())
+        header->setMinimumSectionSize(minimum);
 }
 
 QString CMainWindow::lightIcon(bool blinking)
@@ -356,6 +376,7 @@ void CMainWindow::insertNwkDeviceList(QString devInfo)
     setButtonCell(row, 10, QStringLiteral("/img/setting.png"), mMqttConfigBtnGroup);
     setButtonCell(row, 11, QStringLiteral("/img/test.png"), mTestBtnGroup);
     setButtonCell(row, 12, QStringLiteral("/img/book.png"), mManualBtnGroup);
+    fitColumns();
 }
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
@@ -374,6 +395,7 @@ void CMainWindow::insertSerialDeviceList(QString devInfo)
     setButtonCell(row, 7, QStringLiteral("/img/test.png"), mTestBtnGroup);
     setButtonCell(row, 8, QStringLiteral("/img/book.png"), mManualBtnGroup);
     mDevFilterConffientList.append(fields.at(6).toInt(nullptr, 10));
+    fitColumns();
 }
 
 void CMainWindow::clearDeviceList()
@@ -389,8 +411,8 @@ void CMainWindow::clearDeviceList()
         for (QAbstractButton *button : buttons)
             group->removeButton(button);
     }
-    for (int row = mDevTabelWidget->rowCount() - 1; row >= 0; --row)
-        mDevTabelWidget->removeRow(row);
+    // All rows in one step: the table visits every cell widget once per removal.
+    mDevTabelWidget->setRowCount(0);
     mDevLockStateList.clear();
     mDevFilterConffientList.clear();
 }
@@ -401,7 +423,7 @@ void CMainWindow::changedBlinkLightState(int index, bool state)
     QAbstractButton *button = mLightBtnGroup->button(index);
     if (!button)
         return;
-    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + lightIcon(state)));
+    button->setIcon(icon(lightIcon(state)));
 }
 
 void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
@@ -414,14 +436,14 @@ void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
     const bool success = fields.at(1) == QLatin1String("sucess");
     if (fields.at(0) == QLatin1String("lock")) {
         if (success) {
-            button->setIcon(QIcon(appFile("/img/lock.png")));
+            button->setIcon(icon(QStringLiteral("/img/lock.png")));
             mDevLockStateList[index] = true;
         } else {
             showWarning(QStringLiteral("提示"), QStringLiteral("设备加锁失败，请检查密码！"));
         }
     } else {
         if (success) {
-            button->setIcon(QIcon(appFile("/img/unlock.png")));
+            button->setIcon(icon(QStringLiteral("/img/unlock.png")));
             mDevLockStateList[index] = false;
         } else {
             showWarning(QStringLiteral("提示"), QStringLiteral("设备解锁失败，请检查密码！"));
@@ -458,6 +480,7 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
         setText(1, fields.at(1));
         setText(4, fields.at(2));
     }
+    fitColumns();
 }
 
 void CMainWindow::lightButtonsClicked(int id)

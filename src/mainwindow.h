@@ -2,6 +2,8 @@
 #define MAINWINDOW_H
 
 #include <QColor>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -12,8 +14,9 @@ class QDialog;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
-class QTextEdit;
 class QToolBar;
+class CDeviceTable;
+class CMonitorEdit;
 class CNetworkThread;
 class CSerialThread;
 class CTitleBar;
@@ -86,6 +89,9 @@ private:
     // Appends a row with the five leading text cells; returns its index.
     int appendRow(const QStringList &fields, const QStringList &headers, const QList<int> &contentWidthColumns);
     static QString lightIcon(bool blinking);
+    // The picture of a row button, by its path under the executable's folder.
+    QIcon icon(const QString &file);
+    void fitColumns();
     void setTextCell(int row, int column, const QString &text);
     void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
     bool hasRow(int row) const;
@@ -97,8 +103,8 @@ private:
     CTitleBar *mTitleBar = nullptr;
     QToolBar *mToolBar = nullptr;
     QAction *mConnectAction = nullptr;
-    QTextEdit *mMonitorTedit = nullptr;
-    QTableWidget *mDevTabelWidget = nullptr;
+    CMonitorEdit *mMonitorTedit = nullptr;
+    CDeviceTable *mDevTabelWidget = nullptr;
     QTabWidget *mMonitorTabWidget = nullptr;
     QWidget *mCenterWidget = nullptr;
     QStatusBar *mStatusBar = nullptr;
@@ -118,6 +124,7 @@ private:
     // Set while the no-response warning is open, so further time-outs do not pile up
     // modal boxes on top of it.
     bool mCommTimeOutShown = false;
+    QHash<QString, QIcon> mIconCache;
 
     CNetworkThread *mNetworkProcessThread = nullptr;
     CSerialThread *mSerialProcessThread = nullptr;

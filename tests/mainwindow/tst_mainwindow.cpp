@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QToolBar>
 
 #include <memory>
@@ -81,7 +81,7 @@ struct Window {
         }
     }
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
-    QTextEdit *monitor() { return w.findChild<QTextEdit *>(); }
+    QPlainTextEdit *monitor() { return w.findChild<QPlainTextEdit *>(); }
     QStatusBar *statusBar() { return w.findChild<QStatusBar *>(QStringLiteral("StatusBar")); }
     QToolBar *toolBar() { return w.findChild<QToolBar *>(QStringLiteral("ToolBar")); }
     QAction *action(const QString &text)

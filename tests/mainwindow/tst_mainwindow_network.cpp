@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCodec>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <cstring>
 
@@ -71,7 +71,7 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
 
     CMainWindow window;
     QTableWidget *table = window.findChild<QTableWidget *>();
-    QTextEdit *monitor = window.findChild<QTextEdit *>();
+    QPlainTextEdit *monitor = window.findChild<QPlainTextEdit *>();
     QButtonGroup *lights = window.findChild<QButtonGroup *>(QStringLiteral("mLightBtnGroup"));
     {
         NetworkWorkerProbe probe(window.networkThread());

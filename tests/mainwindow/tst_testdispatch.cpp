@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <cstring>
 #include <iterator>
@@ -414,7 +414,7 @@ void TestTestDispatch::pollPeer(int row, quint8 unit, ModbusPeer *peer)
     if (QTest::currentTestFailed())
         return;
 
-    QTextEdit *monitor = mWindow->findChild<QTextEdit *>();
+    QPlainTextEdit *monitor = mWindow->findChild<QPlainTextEdit *>();
     const int monitorStart = monitor->toPlainText().size();
     QList<QByteArray> sent;
     const QString opened = clickTest(row, [&](CTestDialogBase *w) {

@@ -4,7 +4,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -95,7 +95,7 @@ void TestTrelmGatewayPeer::gatewayAgainstPeer()
     // Released with its pages once control is back in an event loop.
     QTRY_VERIFY(!gateway);
     // Every request, the gateway's own and its pages', went to the monitor pane.
-    const QString monitor = mainWindow.findChild<QTextEdit *>()->toPlainText();
+    const QString monitor = mainWindow.findChild<QPlainTextEdit *>()->toPlainText();
     for (const char *request : {"03 04 01 00 00 23", "03 02 00 00 00 08", "03 01 00 00 00 08", "03 05 00 02 FF 00",
                                 "03 04 00 00 00 04", "03 03 00 00 00 02", "03 06 00 01 30 39"})
         QVERIFY2(monitor.contains(byteArrayToHexString(hexFrame(request))), request);

@@ -1,0 +1,161 @@
+#include "devicetable.h"
+
+#include <QHeaderView>
+
+CDeviceTable::CDeviceTable(QWidget *parent)
+    : QTableWidget(parent)
+{
+}
+
+void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
+{
+    widget->move(-widget->width() - 1, -widget->height() - 1);
+    setCellWidget(row, column, widget);
+}
+
+void CDeviceTable::resetContentWidths()
+{
+    mContentWidths.clear();
+}
+
+int CDeviceTable::sizeHintForColumn(int column) const
+{
+    const int width = mContentWidths.value(column, 0);
+    // As the base class counts it: one pixel for the grid line.
+    return showGrid() ? width + 1 : width;
+}
+
+int CDeviceTable::stretchColumnMinimum() const
+{
+    const QHeaderView *header = horizontalHeader();
+    int minimum = 0;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (header->sectionResizeMode(column) != QHeaderView::Stretch)
+            continue;
+        minimum = qMax(minimum, qMax(header->sectionSizeHint(column), sizeHintForColumn(column)));
+    }
+    return minimum;
+}
+
+// Measured the way the base class measures a cell for sizeHintForColumn: the cell
+// widget's own width bounded by its limits, and what the delegate needs for the item.
+int CDeviceTable::cellWidth(const QModelIndex &index) const
+{
+    int width = 0;
+    if (QWidget *widget = indexWidget(index)) {
+        widget->ensurePolished();
+        width = qBound(widget->minimumSize().width(), widget->sizeHint().width(), widget->maximumSize().width());
+    }
+    return qMax(width, itemDelegate(index)->sizeHint(viewOptions(), index).width());
+}
+
+void CDeviceTable::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    // Called for each cell as its item or cell widget is set; only the cells that
+    // changed are measured.
+    if (topLeft.isValid() && bottomRight.isValid()) {
+        if (mContentWidths.size() < columnCount())
+            mContentWidths.resize(columnCount());
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column() && column < mContentWidths.size(); ++column)
+                mContentWidths[column] = qMax(mContentWidths[column], cellWidth(model()->index(row, column)));
+        }
+        mPlacedRows = qMin(mPlacedRows, topLeft.row());
+        if (rowsInView(topLeft.row(), bottomRight.row()))
+            mOnlyAddedBelowView = false;
+    }
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+void CDeviceTable::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    // Rows put in above others move those others' cell widgets.
+    if (end + 1 < rowCount())
+        mPlacedWith.clear();
+    if (rowsInView(start, end))
+        mOnlyAddedBelowView = false;
+    QTableWidget::rowsInserted(parent, start, end);
+}
+
+void CDeviceTable::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    mPlacedWith.clear();
+    mPlacedRows = 0;
+    mOnlyAddedBelowView = false;
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+bool CDeviceTable::rowsInView(int first, int last) const
+{
+    // Every row has the default height here; asking the header for row positions would
+    // make it lay out its pending rows first, on every call.
+    const int height = verticalHeader()->defaultSectionSize();
+    const int offset = verticalHeader()->offset();
+    return first * height - offset < viewport()->height() && (last + 1) * height - offset > 0;
+}
+
+void CDeviceTable::reset()
+{
+    mOnlyAddedBelowView = false;
+    QTableWidget::reset();
+}
+
+void CDeviceTable::setRootIndex(const QModelIndex &index)
+{
+    mOnlyAddedBelowView = false;
+    QTableWidget::setRootIndex(index);
+}
+
+void CDeviceTable::doItemsLayout()
+{
+    if (!mOnlyAddedBelowView) {
+        QTableWidget::doItemsLayout();
+    } else {
+        // What the base class does, less repainting the whole view: scroll bars and
+        // cell widgets follow the new rows, the rows in view stay as they were painted.
+        updateGeometries();
+        if (!verticalHeader()->updatesEnabled())
+            verticalHeader()->setUpdatesEnabled(true);
+    }
+    mOnlyAddedBelowView = true;
+}
+
+QVector<int> CDeviceTable::placement() const
+{
+    QVector<int> out;
+    out.reserve(2 * columnCount() + 2);
+    for (int column = 0; column < columnCount(); ++column)
+        out << columnViewportPosition(column) << columnWidth(column);
+    out << rowViewportPosition(0) << verticalHeader()->defaultSectionSize();
+    return out;
+}
+
+void CDeviceTable::updateEditorGeometries()
+{
+    if (placement() != mPlacedWith) {
+        // Columns or scroll position changed: every cell widget moves. The base class
+        // may run a pending layout first, which comes back here.
+        QTableWidget::updateEditorGeometries();
+        mPlacedWith = placement();
+        mPlacedRows = rowCount();
+        return;
+    }
+    // Only rows added since the last placing; the others are where they belong.
+    QStyleOptionViewItem option = viewOptions();
+    for (int row = mPlacedRows; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const QModelIndex index = model()->index(row, column);
+            QWidget *widget = indexWidget(index);
+            if (!widget)
+                continue;
+            option.rect = visualRect(index);
+            if (option.rect.isValid()) {
+                widget->show();
+                itemDelegate(index)->updateEditorGeometry(widget, option, index);
+            } else {
+                widget->hide();
+            }
+        }
+    }
+    mPlacedRows = rowCount();
+}
