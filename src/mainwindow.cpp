@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -108,9 +110,107 @@ CMainWindow::CMainWindow(QWidget *parent)
 
     initButtonGroup();
     createWorkers();
+    // Mouse events go to the child under the pointer; the window's edges are the
+    // children's edges too, so the window watches them all.
+    qApp->installEventFilter(this);
 }
 
 CMainWindow::~CMainWindow() = default;
+
+namespace {
+// Width of the band along each edge that resizes the window.
+const int RESIZE_BORDER = 5;
+
+Qt::CursorShape edgeCursor(Qt::Edges edges)
+{
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
+} // namespace
+
+Qt::Edges CMainWindow::resizeEdgesAt(const QPoint &globalPos) const
+{
+    Qt::Edges edges;
+    if (isMaximized() || isFullScreen())
+        return edges;
+    const QPoint pos = mapFromGlobal(globalPos);
+    if (!rect().contains(pos))
+        return edges;
+    if (pos.x() < RESIZE_BORDER)
+        edges |= Qt::LeftEdge;
+    else if (pos.x() >= width() - RESIZE_BORDER)
+        edges |= Qt::RightEdge;
+    if (pos.y() < RESIZE_BORDER)
+        edges |= Qt::TopEdge;
+    else if (pos.y() >= height() - RESIZE_BORDER)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void CMainWindow::dragResize(const QPoint &globalPos)
+{
+    // The dragged edges follow the pointer; the others stay. The window does not get
+    // smaller than its layout allows.
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    const QPoint delta = globalPos - mResizeStartPos;
+    QRect geometry = mResizeStartGeometry;
+    if (mResizeEdges & Qt::LeftEdge)
+        geometry.setLeft(qMin(geometry.left() + delta.x(), geometry.right() + 1 - minimum.width()));
+    if (mResizeEdges & Qt::RightEdge)
+        geometry.setRight(qMax(geometry.right() + delta.x(), geometry.left() + minimum.width() - 1));
+    if (mResizeEdges & Qt::TopEdge)
+        geometry.setTop(qMin(geometry.top() + delta.y(), geometry.bottom() + 1 - minimum.height()));
+    if (mResizeEdges & Qt::BottomEdge)
+        geometry.setBottom(qMax(geometry.bottom() + delta.y(), geometry.top() + minimum.height() - 1));
+    setGeometry(geometry);
+}
+
+bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    QWidget *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const QMouseEvent *mouse = static_cast<QMouseEvent *>(event);
+
+    if (mResizeEdges) {
+        // A drag this window runs itself, until the button goes up.
+        if (type == QEvent::MouseMove)
+            dragResize(mouse->globalPos());
+        else if (type == QEvent::MouseButtonRelease)
+            mResizeEdges = Qt::Edges();
+        return true;
+    }
+
+    const Qt::Edges edges = resizeEdgesAt(mouse->globalPos());
+    if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+        if (edges) {
+            setCursor(edgeCursor(edges));
+            mEdgeCursorSet = true;
+        } else if (mEdgeCursorSet) {
+            unsetCursor();
+            mEdgeCursorSet = false;
+        }
+    } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges) {
+        // The desktop resizes the window where it can; elsewhere the window follows the
+        // pointer itself.
+        QWindow *window = windowHandle();
+        if (!window || !window->startSystemResize(edges)) {
+            mResizeEdges = edges;
+            mResizeStartGeometry = geometry();
+            mResizeStartPos = mouse->globalPos();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void CMainWindow::createTitleBar()
 {

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QHash>
 #include <QIcon>
+#include <QRect>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -41,6 +42,10 @@ public:
     // coefficient of each serial row.
     const QList<bool> &devLockStateList() const { return mDevLockStateList; }
     const QList<int> &devFilterConffientList() const { return mDevFilterConffientList; }
+
+protected:
+    // Edges and corners of the frameless window resize it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void nwkDevLightBlinkSignal(int id);
@@ -128,6 +133,14 @@ private:
 
     CNetworkThread *mNetworkProcessThread = nullptr;
     CSerialThread *mSerialProcessThread = nullptr;
+
+    // Resizing from the window's edges.
+    Qt::Edges resizeEdgesAt(const QPoint &globalPos) const;
+    void dragResize(const QPoint &globalPos);
+    Qt::Edges mResizeEdges;        // edges being dragged where the desktop does not do it
+    QRect mResizeStartGeometry;
+    QPoint mResizeStartPos;
+    bool mEdgeCursorSet = false;
 };
 
 #endif // MAINWINDOW_H
