@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$ROOT"
 
 PACKAGES=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config dpkg-dev
     qtbase5-dev libqt5serialport5-dev
     fonts-font-awesome
     libmodbus-dev socat iproute2 util-linux

@@ -3,6 +3,8 @@
 #   img/fontawesome-webfont.ttf  the icon font, from Debian's fonts-font-awesome
 #   img/, image/                 icons drawn from that font by tools/iconmaker
 #   doc/                         one manual sheet per device-type text (tools/manuals)
+# and, outside that folder, the application icon for the desktop entry in
+# QUILLVANE_DESKTOP_ICON_DIR (hicolor layout, installed only).
 
 set(QUILLVANE_ICON_FONT_SOURCE /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
     CACHE FILEPATH "Icon font copied beside the executable (Debian package fonts-font-awesome)")
@@ -29,7 +31,7 @@ add_custom_command(
     OUTPUT ${QUILLVANE_ICONS_STAMP}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
             $<TARGET_FILE:quillvane_iconmaker> ${QUILLVANE_ICON_FONT} ${QUILLVANE_RUNTIME_DIR}
-            v${PROJECT_VERSION}
+            v${PROJECT_VERSION} ${QUILLVANE_DESKTOP_ICON_DIR}
     COMMAND ${CMAKE_COMMAND} -E touch ${QUILLVANE_ICONS_STAMP}
     DEPENDS quillvane_iconmaker ${QUILLVANE_ICON_FONT}
     COMMENT "Drawing the icons")

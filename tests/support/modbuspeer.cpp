@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <chrono>
+
 #include <errno.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -70,6 +72,8 @@ void ModbusPeer::handle(const uint8_t *query, int length)
     ++mRequests;
     if (mSilent)
         return;
+    if (const int delay = mReplyDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     std::lock_guard<std::mutex> guard(mMapLock);
     modbus_reply(mCtx, query, length, mMap);
 }

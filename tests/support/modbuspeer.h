@@ -30,6 +30,8 @@ public:
 
     // While silent, requests are read and dropped without an answer.
     void setSilent(bool silent) { mSilent = silent; }
+    // Each answer leaves this long after its request was read, like a slow device.
+    void setReplyDelay(int milliseconds) { mReplyDelayMs = milliseconds; }
     int requestCount() const { return mRequests; }
 
     bool coil(int addr);
@@ -54,6 +56,7 @@ private:
     std::thread mThread;
     std::atomic<bool> mRunning{false};
     std::atomic<bool> mSilent{false};
+    std::atomic<int> mReplyDelayMs{0};
     std::atomic<int> mRequests{0};
 };
 

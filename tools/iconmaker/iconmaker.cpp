@@ -1,9 +1,11 @@
 // Draws the program's icons from icon-font glyphs at build time.
 //
-//   iconmaker <icon font file> <output folder> <version text>
+//   iconmaker <icon font file> <output folder> <version text> <desktop icon folder>
 //
 // Every picture is one flat glyph in one colour on a transparent background, so the
-// set looks alike; the window icon and the about picture add the brand disc.
+// set looks alike; the window icon and the about picture add the brand disc. The brand
+// disc also goes, in the usual sizes, into a hicolor-style tree for the desktop entry
+// (<desktop icon folder>/<n>x<n>/apps/quillvane.png); the program itself never reads it.
 // Runs without a display (QT_QPA_PLATFORM=offscreen).
 #include <QDir>
 #include <QFontDatabase>
@@ -101,8 +103,8 @@ bool save(const QImage &image, const QString &file, const char *format)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: iconmaker <icon font> <output folder> <version>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: iconmaker <icon font> <output folder> <version> <desktop icon folder>\n");
         return 2;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(
@@ -114,6 +116,7 @@ int main(int argc, char *argv[])
     g_family = families.first();
     const QString out = QString::fromLocal8Bit(argv[2]);
     const QString version = QString::fromLocal8Bit(argv[3]);
+    const QString desktopIcons = QString::fromLocal8Bit(argv[4]);
 
     const QColor amber(0xF5, 0xA6, 0x23);
     const QColor green(0x2E, 0xA0, 0x43);
@@ -152,5 +155,10 @@ int main(int argc, char *argv[])
         return 1;
     if (!save(aboutImage(version), out + QStringLiteral("/img/about1.png"), "png"))
         return 1;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral("%1/%2x%2/apps/quillvane.png").arg(desktopIcons).arg(size);
+        if (!save(logoImage(size), file, "png"))
+            return 1;
+    }
     return 0;
 }

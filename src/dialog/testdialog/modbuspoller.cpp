@@ -3,6 +3,58 @@
 #include <QTimer>
 
 #include "common/common.h"
+#include "subthread/serialthread/serialthread.h"
+
+CModbusLine::CModbusLine(QObject *parent)
+    : QObject(parent)
+{
+    mClock.start();
+}
+
+bool CModbusLine::isFree() const
+{
+    if (mUnanswered.isEmpty())
+        return true;
+    const CModbusPoller *newest = mUnanswered.last().poller;
+    return !newest || !newest->replyPending();
+}
+
+void CModbusLine::requestSent(CModbusPoller *poller)
+{
+    // An older request that got no answer while two newer ones went out never will.
+    if (mUnanswered.size() >= 2)
+        mUnanswered.removeFirst();
+    mUnanswered.append({poller, mClock.elapsed()});
+    mLastSender = poller;
+}
+
+CModbusPoller *CModbusLine::answerer()
+{
+    if (mUnanswered.isEmpty())
+        return mLastSender; // a further chunk after the answer: still that request's
+    // The serial worker hands a chunk on only after a pause of its frame end: one that
+    // arrives sooner after the newest request left cannot hold that request's answer;
+    // it is the late answer of the request before.
+    if (mUnanswered.size() >= 2 && mClock.elapsed() - mUnanswered.last().at < CSerialThread::kFrameEndMs)
+        return mUnanswered.takeFirst().poller;
+    CModbusPoller *newest = mUnanswered.last().poller;
+    mUnanswered.clear();
+    return newest;
+}
+
+void CModbusLine::waitFor(CModbusPoller *poller)
+{
+    mWaiting = poller;
+}
+
+void CModbusLine::replyWindowClosed()
+{
+    if (!mWaiting || !isFree())
+        return;
+    CModbusPoller *waiting = mWaiting;
+    mWaiting = nullptr;
+    waiting->sendOnFreeLine();
+}
 
 CModbusPoller::CModbusPoller(int connectStatus, const ModbusPollSettings_t &settings, QObject *parent)
     : QObject(parent)
@@ -71,6 +123,16 @@ bool CModbusPoller::queueWrite(const QByteArray &frame, bool emptyQueueFirst)
     return true;
 }
 
+bool CModbusPoller::isWriteQueued(quint16 address) const
+{
+    const int at = pduStart();
+    for (const QByteArray &queued : mCmdQueue) {
+        if (!isReadFrame(queued) && quint16(quint8(queued.at(at + 1)) << 8 | quint8(queued.at(at + 2))) == address)
+            return true;
+    }
+    return false;
+}
+
 bool CModbusPoller::isReadFrame(const QByteArray &frame) const
 {
     const quint8 function = quint8(frame.at(pduStart()));
@@ -89,10 +151,15 @@ int CModbusPoller::pduStart() const
     return mTransport == ModbusTransport::Tcp ? 7 : 1;
 }
 
+void CModbusPoller::setLine(CModbusLine *line)
+{
+    mLine = line;
+}
+
 void CModbusPoller::startPolling()
 {
-    sendModbusCmd();
     mSendTimer->start(kSendIntervalMs);
+    sendModbusCmd();
 }
 
 void CModbusPoller::stopPolling()
@@ -103,6 +170,21 @@ void CModbusPoller::stopPolling()
 bool CModbusPoller::isPolling() const
 {
     return mSendTimer->isActive();
+}
+
+bool CModbusPoller::replyPending() const
+{
+    return mReveTimer->isActive();
+}
+
+void CModbusPoller::sendOnFreeLine()
+{
+    // Stopped meanwhile (another page was chosen): that page waits instead.
+    if (!isPolling())
+        return;
+    // The ticks count from the frame that actually left.
+    mSendTimer->start(kSendIntervalMs);
+    sendModbusCmd();
 }
 
 void CModbusPoller::showConnectStatus(QString statusInfo)
@@ -126,6 +208,8 @@ void CModbusPoller::reveModbusCmd(QByteArray cmd)
     // Any chunk at all proves the line alive, even one that is then ignored.
     mReveTimer->stop();
     mReveTimeoutCnt = 0;
+    if (mLine)
+        mLine->replyWindowClosed();
 
     if (mDropNextReply) {
         if (!modbusReplyEnvelopeOk(mTransport, cmd, mModebusID))
@@ -148,9 +232,17 @@ void CModbusPoller::sendModbusCmd()
 {
     if (mCmdQueue.isEmpty())
         return;
+    // Another request on the line still waits for its answer: two at once would
+    // collide, and the answer to the one could be taken for the other's.
+    if (mLine && !mLine->isFree()) {
+        mLine->waitFor(this);
+        return;
+    }
     const QByteArray frame = mCmdQueue.dequeue();
     emit sendModbusCmdSignal(frame);
     mReveTimer->start(kReplyTimeoutMs);
+    if (mLine)
+        mLine->requestSent(this);
     if (mCmdQueue.size() <= 1)
         addModbusReadCmdToQueue();
     emit monitorInfoSignal(byteArrayToHexString(frame), QColor("#ff0000"));
@@ -158,6 +250,8 @@ void CModbusPoller::sendModbusCmd()
 
 void CModbusPoller::reveTimeout()
 {
+    if (mLine)
+        mLine->replyWindowClosed();
     if (mReveTimeoutCnt++ < mSettings.missLimit - 1)
         return;
     mReveTimeoutCnt = 0;

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <QVector>
@@ -13,6 +15,41 @@
 #include "dialog/testdialog/modbusframe.h"
 
 class QTimer;
+class CModbusPoller;
+
+// One serial line that several pollers take turns on (the gateway's sub-module pages).
+// A request goes out only while no request is waiting for its answer, that is until the
+// answer came or its reply timer ran out; a poller that finds the line taken sends as
+// soon as it is free. Each chunk received is handed to the poller whose request it
+// answers, not to whichever poller happens to be the current one.
+class CModbusLine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CModbusLine(QObject *parent = nullptr);
+
+    // The poller whose request a chunk just received answers (it passed the envelope
+    // checks), or nullptr while nothing was sent yet.
+    CModbusPoller *answerer();
+    bool isFree() const;
+
+private:
+    friend class CModbusPoller;
+    void requestSent(CModbusPoller *poller);
+    void waitFor(CModbusPoller *poller);
+    void replyWindowClosed();
+
+    struct Sent_t {
+        QPointer<CModbusPoller> poller;
+        qint64 at;
+    };
+    // Requests not answered yet, oldest first: the newest, and the one before it whose
+    // reply may still come late.
+    QVector<Sent_t> mUnanswered;
+    QPointer<CModbusPoller> mLastSender;
+    QPointer<CModbusPoller> mWaiting;
+    QElapsedTimer mClock;
+};
 
 // One read of a window's read set and what to do with its accepted data.
 struct ModbusRead_t {
@@ -82,9 +119,14 @@ public:
     bool writeRegister(quint16 address, quint16 value);
     bool writeDoubleRegister(quint16 firstAddress, quint32 value);
 
+    // Pollers that share a serial line send one request at a time between them (set
+    // before polling starts; the line must outlive the poller or be deleted first).
+    void setLine(CModbusLine *line);
+
     // Sends the first queued frame at once and then one per tick (a running timer
-    // restarts). stopPolling() stops the ticks only: the queue, the miss count and a
-    // running reply timer stay as they are.
+    // restarts); on a shared line that is taken, the first frame leaves as soon as the
+    // line is free and the ticks count from then. stopPolling() stops the ticks only:
+    // the queue, the miss count and a running reply timer stay as they are.
     void startPolling();
     void stopPolling();
 
@@ -93,7 +135,11 @@ public:
     quint8 unitId() const { return mModebusID; }
     bool isPolling() const;
     int missCount() const { return mReveTimeoutCnt; }
+    // A request went out and neither its answer nor its time-out has come yet.
+    bool replyPending() const;
     const QQueue<QByteArray> &pendingFrames() const { return mCmdQueue; }
+    // Whether a write to this address (coil or first register) still waits its turn.
+    bool isWriteQueued(quint16 address) const;
 
 public slots:
     // "failed connect" -> connectFailedSignal(), "mode error" -> modeErrorSignal(), both
@@ -118,12 +164,15 @@ signals:
     void communicationLostSignal(QString message);
 
 private:
+    friend class CModbusLine;
     void addModbusReadCmdToQueue();
     bool queueWrite(const QByteArray &frame, bool emptyQueueFirst);
     // Over frames built here (a whole request, so its PDU is there).
     bool isReadFrame(const QByteArray &frame) const;
     bool sameTarget(const QByteArray &a, const QByteArray &b) const;
     int pduStart() const;
+    // The line is free again for a poller that waited for it.
+    void sendOnFreeLine();
 
     ModbusPollSettings_t mSettings;
     ModbusTransport mTransport;
@@ -136,6 +185,7 @@ private:
     quint8 mModebusID = 0;
     bool mUnitIdKnown = false;
     bool mDropNextReply = false;
+    QPointer<CModbusLine> mLine;
 };
 
 #endif // MODBUSPOLLER_H

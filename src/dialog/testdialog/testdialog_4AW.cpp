@@ -21,14 +21,16 @@ static_assert(AREA4_REG_CH1_FILTER_GRADE == 28 && AREA4_REG_CH3_WEIGHT_RANGE_L =
 
 namespace {
 
-// Replies wanted "at least" as long as their byte count, three misses end the test, and
-// the first reply after each write goes unread.
+// Replies wanted "at least" as long as their byte count, three misses end the test, the
+// first reply after each write goes unread, and every write the user makes reaches the
+// module in order (a later one of the same register replaces one still waiting).
 ModbusPollSettings_t pollSettings()
 {
     ModbusPollSettings_t settings;
     settings.missLimit = 3;
     settings.rtuReplyLength = RtuReplyLength::AtLeast;
     settings.dropFirstReplyAfterWrite = true;
+    settings.keepQueuedWrites = true;
     return settings;
 }
 
@@ -216,6 +218,10 @@ void CTestDialog_4AW::showHoldingRegisters(const QByteArray &data)
     // The switches never take the focus: they and the cached word follow every reply.
     mCtrlFlag = modbusRegister(data, holdingIndex(AREA4_REG_CTRL_FLAG));
     mCtrlFlagKnown = true;
+    // Once the control-word writes have gone out, the module's report is the word the
+    // next one builds on (the reply read before them was dropped).
+    if (!poller()->isWriteQueued(AREA4_REG_CTRL_FLAG))
+        mCtrlWritePending = false;
     for (int n = 0; n < kChannels; ++n) {
         mZeroCalibLedit[n]->setText(QString::number(value(AREA4_REG_CH0_ZERO_BVAL_H, n)));
         mFullCalibLedit[n]->setText(QString::number(value(AREA4_REG_CH0_MID_BVAL_H, n)));
@@ -250,8 +256,13 @@ void CTestDialog_4AW::writeControlBit(int bit, bool set)
     // switch off whatever else it holds (zero tracking of the other channels): wait.
     if (!mCtrlFlagKnown)
         return;
+    // Until the module reports back, a second action builds on the word the first one
+    // wrote, or it would undo it (zero tracking of channel 0, then of channel 1).
+    const quint16 base = controlWordBase();
     const quint16 mask = quint16(1u << bit);
-    poller()->writeRegister(AREA4_REG_CTRL_FLAG, set ? quint16(mCtrlFlag | mask) : quint16(mCtrlFlag & ~mask));
+    mCtrlWritten = set ? quint16(base | mask) : quint16(base & ~mask);
+    mCtrlWritePending = true;
+    poller()->writeRegister(AREA4_REG_CTRL_FLAG, mCtrlWritten);
 }
 
 void CTestDialog_4AW::calibButtonsClicked(int id)

@@ -87,10 +87,11 @@ enum DEV_REG_LIST {
 // only (Modbus RTU). One tab per channel shows weight and internal code (input registers)
 // and the stored calibration, tare, reference weight, range, filter grade and zero
 // tracking (holding registers from the control word on). Calibration, tare and zero
-// tracking are bits of the control word, written back from the last word read; the
-// filter grade and the save command are single-register writes; reference weight and
-// range are 32-bit writes over two registers. The first reply after each write is
-// dropped, and a write shows only through the next reads.
+// tracking are bits of the control word, written back from the last word read (or from
+// the last word written, until the module has reported again); the filter grade and
+// the save command are single-register writes; reference weight and range are 32-bit
+// writes over two registers. Every write reaches the module in the order made. The
+// first reply after each write is dropped, and a write shows only through the next reads.
 class CTestDialog_4AW : public CTestDialogBase
 {
     Q_OBJECT
@@ -123,6 +124,8 @@ public:
     // The control word as last read; known once a holding-register reply was accepted.
     bool controlWordKnown() const { return mCtrlFlagKnown; }
     quint16 controlWord() const { return mCtrlFlag; }
+    // The word a control-word action now builds on.
+    quint16 controlWordBase() const { return mCtrlWritePending ? mCtrlWritten : mCtrlFlag; }
 
 public slots:
     void calibButtonsClicked(int id);
@@ -137,7 +140,7 @@ private:
     QWidget *createChannelPage(int n);
     void showInputRegisters(const QByteArray &data);
     void showHoldingRegisters(const QByteArray &data);
-    // A control-word write: the last word read with bit set or cleared.
+    // A control-word write: the word to build on with bit set or cleared.
     void writeControlBit(int bit, bool set);
     // A 32-bit value entered in one of the edits of edits (reference weight or range),
     // written to the channel's register firstRegCh0 + 11n.
@@ -156,6 +159,9 @@ private:
     QButtonGroup *mCalibBtnGroup = nullptr;
     quint16 mCtrlFlag = 0;
     bool mCtrlFlagKnown = false;
+    // The last control word written, while the module has not reported since.
+    quint16 mCtrlWritten = 0;
+    bool mCtrlWritePending = false;
 };
 
 #endif // TESTDIALOG_4AW_H

@@ -99,6 +99,8 @@ ModbusPollSettings_t CTestDialog_Trelm_Device::pollSettings()
     settings.missLimit = 7;
     settings.lostMessage = QStringLiteral("Modbus通信失败，请检查网络配置！");
     settings.rtuReplyLength = RtuReplyLength::AtLeast;
+    // Two outputs set within one cycle both reach the sub-module.
+    settings.keepQueuedWrites = true;
     return settings;
 }
 

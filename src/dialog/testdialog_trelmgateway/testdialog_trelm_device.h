@@ -63,7 +63,7 @@ class CTestDialog_Trelm_Device : public QDialog
     Q_OBJECT
 public:
     // The engine's settings for every page: seven missed replies end the test, a reply
-    // may be longer than its byte count asks.
+    // may be longer than its byte count asks, a write never throws away another.
     static ModbusPollSettings_t pollSettings();
 
     ~CTestDialog_Trelm_Device() override;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "dialog/configdialog/dialogframe.h"
@@ -121,6 +122,8 @@ CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusI
 CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent)
     : QDialog(parent)
     , mModebusID(quint8(modbusID & 0xFF))
+    , mListTimer(new QTimer(this))
+    , mLine(new CModbusLine(this))
 {
     mTitleBar = newDialogTitleBar(QStringLiteral("%1 ID:%2").arg(tr("测试设备 ")).arg(modbusID));
     QWidget *body = new QWidget;
@@ -131,6 +134,8 @@ CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent
     layOutDialogFrame(this, mTitleBar, body);
     setFixedSize(kWindowWidth, kWindowHeight);
 
+    mListTimer->setInterval(kListRetryMs);
+    connect(mListTimer, SIGNAL(timeout()), this, SLOT(listRequestUnanswered()));
     addModbusReadCmdToQueue();
 }
 
@@ -145,9 +150,17 @@ QWidget *CTestDialog_TrelmGateway::initWindow()
     // Rows are chosen with the mouse.
     mTrelmDevListWidget->setFocusPolicy(Qt::NoFocus);
 
+    // Without it an unanswered list would look like a gateway without sub-modules.
+    mListNote = new QLabel(tr("网关无应答，未读到子模块列表"));
+    mListNote->setWordWrap(true);
+    mListNote->setAlignment(Qt::AlignCenter);
+    mListNote->setContentsMargins(5, 10, 5, 10);
+    mListNote->hide();
+
     QVBoxLayout *listLayout = new QVBoxLayout;
     listLayout->setSpacing(0);
     listLayout->addWidget(listTitle);
+    listLayout->addWidget(mListNote);
     listLayout->addWidget(mTrelmDevListWidget);
 
     mTrelmDevTestStackedWidget = new QStackedWidget;
@@ -182,9 +195,29 @@ void CTestDialog_TrelmGateway::addModbusReadCmdToQueue()
 
 void CTestDialog_TrelmGateway::showConnectStatus(QString statusInfo)
 {
-    // After "failed" too: the request then gets no answer and the list stays empty.
+    // After "failed" too: the request then gets no answer and the window says so.
     Q_UNUSED(statusInfo);
+    if (mCmdQueue.isEmpty())
+        return; // asked already
     sendModbusCmd();
+    ++mListRequests;
+    mListTimer->start();
+}
+
+void CTestDialog_TrelmGateway::listRequestUnanswered()
+{
+    if (mListReceived) {
+        mListTimer->stop();
+        return;
+    }
+    if (mListRequests < kListAttempts) {
+        addModbusReadCmdToQueue();
+        sendModbusCmd();
+        ++mListRequests;
+        return;
+    }
+    mListTimer->stop();
+    mListNote->show();
 }
 
 void CTestDialog_TrelmGateway::sendModbusCmd()
@@ -205,12 +238,17 @@ void CTestDialog_TrelmGateway::reveModbusCmd(QByteArray cmd)
         if (cmd.size() < kListReplySize || mListReceived)
             return;
         mListReceived = true;
+        mListTimer->stop();
+        mListNote->hide();
         insertTrelmTestWidget(mTrelmDevTestStackedWidget, trelmDeviceCodes(cmd));
         mTrelmDevListWidget->setCurrentRow(0);
         return;
     }
-    if (CTestDialog_Trelm_Device *current = page(mTrelmDevTestStackedWidget->currentIndex()))
-        current->reveModbusCmd(cmd);
+    // The page whose request it answers, which after a switch may no longer be the
+    // current one.
+    CModbusPoller *answering = mLine->answerer();
+    if (auto *answeringPage = answering ? qobject_cast<CTestDialog_Trelm_Device *>(answering->parent()) : nullptr)
+        answeringPage->reveModbusCmd(cmd);
 }
 
 void CTestDialog_TrelmGateway::insertTrelmTestWidget(QStackedWidget *pStackedWidget, const QStringList &trelmDevList)
@@ -225,12 +263,17 @@ void CTestDialog_TrelmGateway::insertTrelmTestWidget(QStackedWidget *pStackedWid
         pStackedWidget->addWidget(page);
         connect(page, SIGNAL(sendModbusCmdSignal(QByteArray)), this, SIGNAL(sendModbusCmdSignal(QByteArray)));
         connect(page, SIGNAL(monitorInfoSignal(QString, QColor)), this, SIGNAL(monitorInfoSignal(QString, QColor)));
+        page->poller()->setLine(mLine);
         running = page->nextStartAddresses();
     }
 }
 
 void CTestDialog_TrelmGateway::startTestDialog(int index)
 {
+    // The keyboard focus stays with the window. Handed on into the new page it would
+    // sit in a value field that is then never refreshed (and leaving that field writes
+    // what it shows); a field has the focus only when the user clicks into it.
+    setFocus();
     for (int i = 0; i < pageCount(); ++i)
         page(i)->stopTest();
     if (index < 0 || index >= pageCount())
@@ -241,6 +284,7 @@ void CTestDialog_TrelmGateway::startTestDialog(int index)
 
 void CTestDialog_TrelmGateway::done(int result)
 {
+    mListTimer->stop();
     for (int i = 0; i < pageCount(); ++i)
         page(i)->stopTest();
     QDialog::done(result);

@@ -10,8 +10,11 @@
 
 #include "common/common.h"
 
+class QLabel;
 class QListWidget;
 class QStackedWidget;
+class QTimer;
+class CModbusLine;
 class CTitleBar;
 class CTestDialog_Trelm_Device;
 
@@ -34,16 +37,22 @@ QStringList trelmDeviceCodes(const QByteArray &reply);
 CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusID,
                                                 const ModbusStartAddr_t &modbusStartAddr);
 
-// Test window of the gateway (serial line only): asks the gateway once for its plugged
-// sub-modules, lists them on the left and gives each a page on the right. Only the page
-// of the selected row polls; the window relays every page's frames and monitor lines,
-// and hands every reply that is not the list to the current page.
+// Test window of the gateway (serial line only): asks the gateway for its plugged
+// sub-modules (again every 300 ms while unanswered, a few times, then it says in the list
+// area that the gateway did not answer), lists them on the left and gives each a page on
+// the right. Only the page of the selected row polls, and only one request is on the
+// line at a time; the window relays every page's frames and monitor lines, and hands
+// every reply that is not the list to the page whose request it answers.
 class CTestDialog_TrelmGateway : public QDialog
 {
     Q_OBJECT
 public:
     static constexpr int kWindowWidth = 720;
     static constexpr int kWindowHeight = 480;
+    // The list request goes out this many times in all, this far apart, before the
+    // window gives up on an answer.
+    static constexpr int kListAttempts = 4;
+    static constexpr int kListRetryMs = 300;
 
     CTestDialog_TrelmGateway(int modbusID, QWidget *parent = nullptr);
 
@@ -53,6 +62,8 @@ public:
 
     QListWidget *deviceList() const { return mTrelmDevListWidget; }
     QStackedWidget *pageStack() const { return mTrelmDevTestStackedWidget; }
+    // The note in the list area that tells the user the gateway did not answer.
+    QLabel *listNote() const { return mListNote; }
     int pageCount() const;
     CTestDialog_Trelm_Device *page(int index) const;
 
@@ -62,7 +73,7 @@ signals:
     void monitorInfoSignal(QString info, QColor color);
 
 public slots:
-    // Whatever the worker answers, the list request goes out, once.
+    // Whatever the worker answers, the list request goes out.
     void showConnectStatus(QString statusInfo);
     void reveModbusCmd(QByteArray cmd);
     // The selected row changed: every page stops, the selected one polls.
@@ -70,6 +81,10 @@ public slots:
     void sendModbusCmd();
     // However the window ends, no page sends any more.
     void done(int result) override;
+
+private slots:
+    // The list request got no answer within its time.
+    void listRequestUnanswered();
 
 private:
     QWidget *initWindow();
@@ -81,8 +96,12 @@ private:
     quint8 mModebusID;
     QListWidget *mTrelmDevListWidget = nullptr;
     QStackedWidget *mTrelmDevTestStackedWidget = nullptr;
-    // The list is asked for once; a repeated answer must not build the pages again.
+    QLabel *mListNote = nullptr;
+    // One answer builds the pages; an answer to a repeated request must not again.
     bool mListReceived = false;
+    int mListRequests = 0;
+    QTimer *mListTimer = nullptr;
+    CModbusLine *mLine = nullptr;
 };
 
 #endif // TESTDIALOG_TRELMGATEWAY_H

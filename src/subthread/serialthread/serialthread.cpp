@@ -15,8 +15,6 @@ namespace {
 const QColor kSentColor("#ff0000");
 const QColor kReceivedColor("#0000ff");
 
-// Frame end: this long without a byte closes the received buffer.
-constexpr int kFrameEndMs = 100;
 // A blink or write request not answered within this long is reported.
 constexpr int kReplyTimeoutMs = 1000;
 // Each scan request has this long to be answered before the next one goes out.

@@ -24,6 +24,9 @@ public:
         SINGLE_BADU_SCAN = 1, // at the rate the port was opened with
     };
 
+    // Frame end: this long without a byte closes the received buffer and hands it on.
+    static constexpr int kFrameEndMs = 100;
+
     explicit CSerialThread(QObject *parent = nullptr);
     ~CSerialThread() override;
 

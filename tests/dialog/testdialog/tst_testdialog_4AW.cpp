@@ -181,7 +181,8 @@ private slots:
     void writes();
     void firstReplyAfterWriteDropped();
     void controlWordNeedsARead();
-    void controlWritesFromCachedWord();
+    void controlWritesBuildOnEachOther();
+    void writesWithinOneCycle();
     void enteredValues_data();
     void enteredValues();
     void silentModuleEndsTest();
@@ -485,13 +486,15 @@ void TestTestDialog4AW::focusedFieldsKept()
     QComboBox *grade = h.window->filterGradeCombo(2);
     grade->setFocus();
     QTRY_VERIFY(grade->hasFocus());
-    const QString rangeWrite = hexText(withCrc(hex("0110001A000204 00002328")));
-    QCOMPARE(h.queued().first(), rangeWrite); // 9000, on leaving the range field
+    // 9000, on leaving the range field, behind the reference weight still waiting.
+    const QStringList writes{hexText(withCrc(hex("01100014000204 0000004D"))),
+                             hexText(withCrc(hex("0110001A000204 00002328")))};
+    QCOMPARE(h.queued(), writes + QStringList({kReadInputs, kReadHolding}));
     h.deliver(holdingFrame({"17=1", "28=1", "39=3", "50=1"})); // dropped
     h.deliver(holdingFrame({"17=1", "28=1", "39=3", "50=1"}));
     QCOMPARE(grade->currentIndex(), 1);
     QCOMPARE(h.window->filterGradeCombo(3)->currentIndex(), 1);
-    QCOMPARE(h.queued().first(), rangeWrite); // no grade written back
+    QCOMPARE(h.queued(), writes + QStringList({kReadInputs, kReadHolding})); // no grade written back
 }
 
 void TestTestDialog4AW::writes_data()
@@ -614,36 +617,98 @@ void TestTestDialog4AW::controlWordNeedsARead()
         h.invoke("calibButtonsClicked", Q_ARG(int, id));
     QCOMPARE(h.queued(), QStringList({kReadHolding, kReadInputs, kReadHolding}));
     h.invoke("saveButtonsClicked");
-    QCOMPARE(h.queued().first(), hexText(withCrc(hex("0106003D0001"))));
+    const QString save = hexText(withCrc(hex("0106003D0001")));
+    QCOMPARE(h.queued().first(), save);
 
     h.deliver(holdingFrame({"16=0x0100", "17=1", "28=1", "39=1", "50=1"}));
     h.deliver(holdingFrame({"16=0x0100", "17=1", "28=1", "39=1", "50=1"}));
     QVERIFY(h.window->controlWordKnown());
     h.invoke("calibButtonsClicked", Q_ARG(int, 0));
-    QCOMPARE(h.queued().first(), hexText(withCrc(hex("010600100101"))));
+    const QStringList writes{save, hexText(withCrc(hex("010600100101")))};
+    QCOMPARE(h.queued(), writes + QStringList({kReadInputs, kReadHolding}));
     // Ids outside the twelve buttons do nothing.
     h.invoke("calibButtonsClicked", Q_ARG(int, 12));
     h.invoke("calibButtonsClicked", Q_ARG(int, -1));
-    QCOMPARE(h.queued().size(), 3);
+    QCOMPARE(h.queued(), writes + QStringList({kReadInputs, kReadHolding}));
 }
 
-// Control-word writes start from the word last read, not from earlier writes; a write not
-// yet sent is replaced by the next one.
-void TestTestDialog4AW::controlWritesFromCachedWord()
+QString controlWrite(quint16 word)
+{
+    return hexText(withCrc(hex("01060010") + char(word >> 8) + char(word & 0xFF)));
+}
+
+// Control-word actions made before the module reports back build on each other: a
+// write still waiting is replaced by one that holds both changes, one already sent is
+// followed by one that keeps its change. The module's next report after the writes is
+// then what the next action builds on, whatever the module made of them.
+void TestTestDialog4AW::controlWritesBuildOnEachOther()
 {
     Harness h;
     QVERIFY(h.showActive());
     h.start();
     h.deliver(holdingFrame({"17=1", "28=1", "39=1", "50=1"}));
-    QTest::mouseClick(h.window->zeroTrackSwitch(0), Qt::LeftButton);
-    h.tick();
-    QTest::mouseClick(h.window->zeroTrackSwitch(1), Qt::LeftButton);
-    h.tick();
-    QCOMPARE(h.sentHexes().mid(1), QStringList({"01 06 00 10 10 00 85 CF", hexText(withCrc(hex("010600102000")))}));
 
+    // Both switches before the next tick: one write with both bits.
+    QTest::mouseClick(h.window->zeroTrackSwitch(0), Qt::LeftButton);
+    QTest::mouseClick(h.window->zeroTrackSwitch(1), Qt::LeftButton);
+    QCOMPARE(h.queued(), QStringList({controlWrite(0x3000), kReadInputs, kReadHolding}));
+    h.tick();
+    QCOMPARE(h.sentHexes().last(), controlWrite(0x3000));
+    // The switches follow the module, not the clicks.
+    QVERIFY(!h.window->zeroTrackSwitch(0)->isChecked());
+
+    // Sent, then another action before the module reports: it keeps 0x3000.
+    QTest::mouseClick(h.window->calibButton(6), Qt::LeftButton);
+    QCOMPARE(h.queued().first(), controlWrite(0x3040));
+    h.deliver(holdingFrame({"16=0x0000", "17=1", "28=1", "39=1", "50=1"})); // read before: dropped
+    QCOMPARE(h.window->controlWordBase(), quint16(0x3040));
+    h.tick();
+    h.deliver(withCrc(hex("010600103040"))); // the echo
+    h.tick();
+    h.deliver(inputFrame({}));
+    h.tick();
+    // The module's report: it took zero tracking but not the calibration.
+    h.deliver(holdingFrame({"16=0x3000", "17=1", "28=1", "39=1", "50=1"}));
+    QVERIFY(h.window->zeroTrackSwitch(0)->isChecked());
+    QVERIFY(h.window->zeroTrackSwitch(1)->isChecked());
+    QCOMPARE(h.window->controlWordBase(), quint16(0x3000));
+    QTest::mouseClick(h.window->zeroTrackSwitch(0), Qt::LeftButton); // off
+    QCOMPARE(h.queued().first(), controlWrite(0x2000));
+
+    // Zero and span calibration of channel 0 before a tick: the later word holds both.
+    h.tick();
     QTest::mouseClick(h.window->calibButton(0), Qt::LeftButton);
     QTest::mouseClick(h.window->calibButton(1), Qt::LeftButton);
-    QCOMPARE(h.queued(), QStringList({hexText(withCrc(hex("010600100002"))), kReadInputs, kReadHolding}));
+    QCOMPARE(h.queued(), QStringList({controlWrite(0x2003), kReadInputs, kReadHolding}));
+}
+
+// Writes of different registers made within one cycle all go out, in the order made,
+// ahead of one read set; a later value of the same register replaces a waiting one.
+void TestTestDialog4AW::writesWithinOneCycle()
+{
+    Harness h;
+    QVERIFY(h.showActive());
+    h.start();
+    h.deliver(holdingFrame({"17=1", "28=1", "39=1", "50=1"}));
+    QLineEdit *reference = h.window->middleWeightEdit(0);
+    QTest::mouseClick(reference, Qt::LeftButton);
+    QTRY_VERIFY(reference->hasFocus());
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "500");
+    QTest::keyClick(reference, Qt::Key_Return);
+    QComboBox *grade = h.window->filterGradeCombo(1);
+    grade->setFocus();
+    QTRY_VERIFY(grade->hasFocus());
+    QTest::keyClick(grade, Qt::Key_Down);
+    QTest::mouseClick(h.window->zeroTrackSwitch(2), Qt::LeftButton);
+    QTest::keyClick(grade, Qt::Key_Down); // grade 3 replaces grade 2 and goes out after the word
+    QTest::mouseClick(h.window->findChild<QPushButton *>("writeConfigBtn"), Qt::LeftButton);
+    const QStringList writes{"01 10 00 14 00 02 04 00 00 01 F4 F3 47", controlWrite(0x4000),
+                             hexText(withCrc(hex("0106001C0003"))), hexText(withCrc(hex("0106003D0001")))};
+    QCOMPARE(h.queued(), writes + QStringList({kReadInputs, kReadHolding}));
+    for (int i = 0; i < 6; ++i)
+        h.tick();
+    QCOMPARE(h.sentHexes().mid(h.sentHexes().size() - 6), writes + QStringList({kReadInputs, kReadHolding}));
 }
 
 void TestTestDialog4AW::enteredValues_data()

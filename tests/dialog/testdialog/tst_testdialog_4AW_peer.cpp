@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -42,6 +44,52 @@ qint32 holdingDouble(ModbusPeer &peer, int reg)
     return qint32(quint32(peer.holdingRegister(reg)) << 16 | peer.holdingRegister(reg + 1));
 }
 
+// The window opened as a "4AW_S" row opens it, wired to its own serial worker as the
+// main window wires it, shown and active, polling the peer at the far end of the pair.
+struct WeighingOnLine {
+    WeighingOnLine(ModbusPeer *peer, SocatPtyPair *pair)
+        : peer(peer)
+        , pair(pair)
+    {
+    }
+    ~WeighingOnLine()
+    {
+        dialog.reset();
+        worker.reset();
+        peer->stop();
+    }
+
+    void open()
+    {
+        QVERIFY(pair->isValid());
+        QVERIFY(peer->startRtu(pair->pathB().toStdString(), 9600, 'N', 1, kUnit));
+        QSignalSpy opened(worker.get(), SIGNAL(connectStatusSignal(bool)));
+        QVERIFY(QMetaObject::invokeMethod(worker.get(), "startSerialConnect", Qt::QueuedConnection,
+                                          Q_ARG(QString, pair->pathA() + ";9600;NONE;1bit")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, kLongWait);
+        QCOMPARE(opened.first().first().toBool(), true);
+
+        dialog.reset(createSerialTestDialog("4AW_S", kUnit));
+        window = qobject_cast<CTestDialog_4AW *>(dialog.get());
+        QVERIFY(window);
+        CSerialThread *w = worker.get();
+        QObject::connect(window, SIGNAL(startTestConnectSignal(QString)), w, SLOT(startTestConnect(QString)));
+        QObject::connect(w, SIGNAL(serialTestConnectStatusSignal(QString)), window, SLOT(showConnectStatus(QString)));
+        QObject::connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), w, SLOT(sendModbusCmd(QByteArray)));
+        QObject::connect(w, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->startConnect("9600,N,8,1");
+    }
+
+    ModbusPeer *peer;
+    SocatPtyPair *pair;
+    std::unique_ptr<CSerialThread, void (*)(QObject *)> worker{new CSerialThread, finishWorkerThread};
+    std::unique_ptr<QDialog> dialog;
+    CTestDialog_4AW *window = nullptr;
+};
+
 } // namespace
 
 class TestTestDialog4AWPeer : public QObject
@@ -49,6 +97,7 @@ class TestTestDialog4AWPeer : public QObject
     Q_OBJECT
 private slots:
     void testsAndCalibratesModule();
+    void writesWithinOneCycleReachModule();
 };
 
 void TestTestDialog4AWPeer::testsAndCalibratesModule()
@@ -71,27 +120,9 @@ void TestTestDialog4AWPeer::testsAndCalibratesModule()
     setDouble(peer, true, 22, 654321); // span calibration, channel 0
     setDouble(peer, true, 24 + 33, 12345); // tare, channel 3
     setDouble(peer, true, 26 + 11, 30000); // range, channel 1
-    QVERIFY(peer.startRtu(pair.pathB().toStdString(), 9600, 'N', 1, kUnit));
-
-    std::unique_ptr<CSerialThread, void (*)(QObject *)> owner(new CSerialThread, finishWorkerThread);
-    CSerialThread *worker = owner.get();
-    QSignalSpy opened(worker, SIGNAL(connectStatusSignal(bool)));
-    QVERIFY(QMetaObject::invokeMethod(worker, "startSerialConnect", Qt::QueuedConnection,
-                                      Q_ARG(QString, pair.pathA() + ";9600;NONE;1bit")));
-    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, kLongWait);
-    QCOMPARE(opened.first().first().toBool(), true);
-
-    std::unique_ptr<QDialog> dialog(createSerialTestDialog("4AW_S", kUnit));
-    auto *window = qobject_cast<CTestDialog_4AW *>(dialog.get());
-    QVERIFY(window);
-    connect(window, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTestConnect(QString)));
-    connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), window, SLOT(showConnectStatus(QString)));
-    connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
-    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->startConnect("9600,N,8,1");
+    WeighingOnLine line(&peer, &pair);
+    line.open();
+    CTestDialog_4AW *window = line.window;
 
     QTRY_COMPARE_WITH_TIMEOUT(window->weightValueEdit(0)->text(), QString("1234.567"), kLongWait);
     QCOMPARE(window->weightValueEdit(3)->text(), QString("-0.500"));
@@ -167,6 +198,63 @@ void TestTestDialog4AWPeer::testsAndCalibratesModule()
     QVERIFY(!window->isVisible());
     QVERIFY(!window->poller()->isPolling());
     peer.stop();
+}
+
+// What the user does within one cycle all reaches the module: a reference weight on
+// channel 0 and a filter grade on channel 1; zero tracking switched on for channel 0
+// and then for channel 1 before the module reports back, also once the first write has
+// gone out: the module ends with both bits, and the window shows and builds on that.
+void TestTestDialog4AWPeer::writesWithinOneCycleReachModule()
+{
+    MessageBoxRecorder boxes;
+    SocatPtyPair pair;
+    ModbusPeer peer;
+    for (int n = 0; n < 4; ++n)
+        peer.setHoldingRegister(17 + 11 * n, 1);
+    setDouble(peer, true, 20, 100);
+    WeighingOnLine line(&peer, &pair);
+    line.open();
+    CTestDialog_4AW *window = line.window;
+    QTRY_COMPARE_WITH_TIMEOUT(window->middleWeightEdit(0)->text(), QString("100"), kLongWait);
+    QVERIFY(window->controlWordKnown());
+
+    QLineEdit *reference = window->middleWeightEdit(0);
+    QTest::mouseClick(reference, Qt::LeftButton);
+    QTRY_VERIFY(reference->hasFocus());
+    QTest::keyClick(reference, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reference, "2500");
+    QTest::keyClick(reference, Qt::Key_Return);
+    auto *tabs = window->findChild<QTabWidget *>();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(tabs->currentIndex(), 1);
+    QComboBox *grade = window->filterGradeCombo(1);
+    grade->setFocus();
+    QTRY_VERIFY(grade->hasFocus());
+    QTest::keyClick(grade, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(holdingDouble(peer, 20), 2500, kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(17 + 11), quint16(2), kLongWait);
+
+    // Both switches before anything was sent.
+    QTest::mouseClick(window->zeroTrackSwitch(1), Qt::LeftButton);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(0).center());
+    QTest::mouseClick(window->zeroTrackSwitch(0), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(16), quint16(0x3000), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(window->zeroTrackSwitch(0)->isChecked() && window->zeroTrackSwitch(1)->isChecked(),
+                             kLongWait);
+    QTRY_COMPARE_WITH_TIMEOUT(window->controlWordBase(), quint16(0x3000), kLongWait);
+
+    // Both off: the second after the module has the first, before it reports it.
+    QTest::mouseClick(window->zeroTrackSwitch(0), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(16), quint16(0x2000), kLongWait);
+    QVERIFY(window->zeroTrackSwitch(0)->isChecked()); // not reported yet
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
+    QTest::mouseClick(window->zeroTrackSwitch(1), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(16), quint16(0x0000), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->zeroTrackSwitch(0)->isChecked() && !window->zeroTrackSwitch(1)->isChecked(),
+                             kLongWait);
+    QCOMPARE(peer.holdingRegister(17 + 11), quint16(2));
+    QCOMPARE(holdingDouble(peer, 20), 2500);
+    QVERIFY(boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestTestDialog4AWPeer)

@@ -13,6 +13,7 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 #include "support/messageboxrecorder.h"
+#include "subthread/serialthread/serialthread.h"
 #include "support/trelmgatewayfixture.h"
 
 // The gateway test window: its one list request, the pages it builds from the list
@@ -94,14 +95,17 @@ class TestTrelmGateway : public QObject
 private slots:
     void init();
     void windowFrame();
-    void listRequestSentOnce();
+    void listRequestRetriedThenReported();
+    void listAnsweredAfterRetry();
     void subModuleList_data();
     void subModuleList();
     void listReplyHandledOnce();
     void repliesGoToCurrentPage();
+    void repliesGoToThePageThatAsked();
     void pageSwitching();
     void seventhMissEndsWindow();
     void escapeInPageClosesWindow();
+    void noFieldFocusedAfterSwitch();
     void dispatch();
 
 private:
@@ -130,12 +134,13 @@ void TestTrelmGateway::windowFrame()
     QCOMPARE(gateway.pageCount(), 0);
 }
 
-void TestTrelmGateway::listRequestSentOnce()
+void TestTrelmGateway::listRequestRetriedThenReported()
 {
     CTestDialog_TrelmGateway gateway(1);
     QSignalSpy connectSpy(&gateway, SIGNAL(startTestConnectSignal(QString)));
     QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
     QSignalSpy monitor(&gateway, SIGNAL(monitorInfoSignal(QString, QColor)));
+    const QByteArray request = hexFrame("01 04 01 00 00 23 B0 2F", false);
 
     gateway.startConnect("9600,N,8,1");
     QCOMPARE(connectSpy.size(), 1);
@@ -143,19 +148,53 @@ void TestTrelmGateway::listRequestSentOnce()
     QCOMPARE(sent.size(), 0);
 
     // The port failed to reopen: the request goes out all the same.
+    QElapsedTimer clock;
+    clock.start();
     gateway.showConnectStatus("failed");
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.at(0).at(0).toByteArray(), hexFrame("01 04 01 00 00 23 B0 2F", false));
+    QCOMPARE(sent.at(0).at(0).toByteArray(), request);
     QCOMPARE(monitor.size(), 1);
     QCOMPARE(monitor.at(0).at(0).toString(), QString("01 04 01 00 00 23 B0 2F"));
     QCOMPARE(monitor.at(0).at(1).value<QColor>(), QColor("#ff0000"));
-
-    // Never again, and no answer is no message: the window waits with an empty list.
+    // A second status does not ask once more.
     gateway.showConnectStatus("success");
-    QTest::qWait(1200);
     QCOMPARE(sent.size(), 1);
+
+    // Unanswered: asked again 300 ms apart, then the list area says so, without a box.
+    QVERIFY(!gateway.listNote()->isVisibleTo(&gateway));
+    QTRY_VERIFY_WITH_TIMEOUT(gateway.listNote()->isVisibleTo(&gateway), 3000);
+    QVERIFY(clock.elapsed() >= 4 * CTestDialog_TrelmGateway::kListRetryMs);
+    QCOMPARE(gateway.listNote()->text(), QString("网关无应答，未读到子模块列表"));
+    QCOMPARE(sent.size(), CTestDialog_TrelmGateway::kListAttempts);
+    for (const QList<QVariant> &frame : sent)
+        QCOMPARE(frame.at(0).toByteArray(), request);
+    QCOMPARE(monitor.size(), CTestDialog_TrelmGateway::kListAttempts);
+    QTest::qWait(700);
+    QCOMPARE(sent.size(), CTestDialog_TrelmGateway::kListAttempts);
     QVERIFY(mBoxes->boxes.isEmpty());
     QCOMPARE(gateway.pageCount(), 0);
+
+    // An answer that comes after all builds the pages and the note goes.
+    gateway.reveModbusCmd(trelmListReply(1, {"DE08"}));
+    QCOMPARE(gateway.pageCount(), 1);
+    QVERIFY(!gateway.listNote()->isVisibleTo(&gateway));
+}
+
+// Answered at the second request: no further request and no note.
+void TestTrelmGateway::listAnsweredAfterRetry()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.showConnectStatus("success");
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 2, 2000);
+    gateway.reveModbusCmd(trelmListReply(1, {"AE04"}));
+    QCOMPARE(gateway.pageCount(), 1);
+    // The page's first read goes out, and nothing but its reads from then on.
+    QTest::qWait(1000);
+    for (int i = 2; i < sent.size(); ++i)
+        QCOMPARE(sent.at(i).at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    QVERIFY(!gateway.listNote()->isVisibleTo(&gateway));
+    gateway.close();
 }
 
 void TestTrelmGateway::subModuleList_data()
@@ -280,13 +319,71 @@ void TestTrelmGateway::repliesGoToCurrentPage()
     gateway.reveModbusCmd(hexFrame("01 05 00 03 FF 00"));
     QCOMPARE(de08->poller()->missCount(), 0);
 
-    // After a switch, a reply goes to the new page; the old page's request that it may
-    // answer is decoded there only if it fits one of the new page's reads.
+    // A reply goes to the page that asked: one that fits the other page's read is not
+    // decoded there.
+    gateway.reveModbusCmd(hexFrame("01 04 08 00 01 00 02 00 03 00 04"));
+    QCOMPARE(trelmPageState(ae04), QStringList{"AI:,,,"});
+    QCOMPARE(de08->poller()->missCount(), 0);
+}
+
+// One request on the line at a time, and each reply to the page whose request it
+// answers: after a switch the new page's first request waits for the answer to the
+// previous one or for its 200 ms; a late answer to the previous request that comes
+// after the new one went out is still the previous page's; so is nothing that comes
+// once the new request has had time to be answered.
+void TestTrelmGateway::repliesGoToThePageThatAsked()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.reveModbusCmd(trelmListReply(1, {"DE08", "DE08", "AE04"}));
+    CTestDialog_Trelm_Device *first = gateway.page(0);
+    CTestDialog_Trelm_Device *second = gateway.page(1);
+    CTestDialog_Trelm_Device *ae04 = gateway.page(2);
+    const QByteArray readFirst = hexFrame("01 02 00 00 00 08 79 CC", false);
+    const QByteArray readSecond = hexFrame("01 02 00 08 00 08 F8 0E", false);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.last().at(0).toByteArray(), readFirst);
+
+    // Switched while the first page's request waits: the second page waits too.
     gateway.deviceList()->setCurrentRow(1);
-    gateway.reveModbusCmd(hexFrame("01 02 01 FF"));
-    QCOMPARE(trelmPageState(de08), QStringList{"DI:10000001"});
+    QCOMPARE(sent.size(), 1);
+    gateway.reveModbusCmd(hexFrame("01 02 01 0F"));
+    QCOMPARE(trelmPageState(first), QStringList{"DI:11110000"});
+    QCOMPARE(trelmPageState(second), QStringList{"DI:00000000"});
+    // Answered: the line is free and the second page's read goes out at once.
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.last().at(0).toByteArray(), readSecond);
+    gateway.reveModbusCmd(hexFrame("01 02 01 F0"));
+    QCOMPARE(trelmPageState(second), QStringList{"DI:00001111"});
+    QCOMPARE(trelmPageState(first), QStringList{"DI:11110000"});
+
+    // The second page's next request goes unanswered for its 200 ms; then the third
+    // page's request goes out, and the late answer right after is the second page's.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, 1000);
+    gateway.deviceList()->setCurrentRow(2);
+    QCOMPARE(sent.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 4, 1000);
+    QCOMPARE(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    QCOMPARE(second->poller()->missCount(), 1);
+    gateway.reveModbusCmd(hexFrame("01 02 01 3C"));
+    QCOMPARE(trelmPageState(second), QStringList{"DI:00111100"});
+    QCOMPARE(second->poller()->missCount(), 0);
+    QVERIFY(ae04->poller()->replyPending());
+    QTest::qWait(CSerialThread::kFrameEndMs + 20);
     gateway.reveModbusCmd(hexFrame("01 04 08 00 01 00 02 00 03 00 04"));
     QCOMPARE(trelmPageState(ae04), QStringList{"AI:1,2,3,4"});
+
+    // Lost for good: the first page's request gets no answer, the second page's goes out
+    // after its 200 ms, and what comes once it could be answered is the second page's.
+    gateway.deviceList()->setCurrentRow(0);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), readFirst, 1000);
+    gateway.deviceList()->setCurrentRow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), readSecond, 1000);
+    QTest::qWait(CSerialThread::kFrameEndMs + 20);
+    gateway.reveModbusCmd(hexFrame("01 02 01 81"));
+    QCOMPARE(trelmPageState(second), QStringList{"DI:10000001"});
+    QCOMPARE(trelmPageState(first), QStringList{"DI:11110000"});
+    gateway.close();
 }
 
 void TestTrelmGateway::pageSwitching()
@@ -309,7 +406,8 @@ void TestTrelmGateway::pageSwitching()
     QVERIFY(gateway.page(1)->poller()->isPolling());
     QVERIFY(!gateway.page(2)->poller()->isPolling());
     QCOMPARE(gateway.pageStack()->currentIndex(), 1);
-    QCOMPARE(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    // Its first read waits for DT08's reply window to run out.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false), 1000);
     const QQueue<QByteArray> waiting = gateway.page(0)->poller()->pendingFrames();
     QVERIFY(waiting.contains(hexFrame("01 05 00 03 FF 00 7C 3A", false)));
 
@@ -386,6 +484,63 @@ void TestTrelmGateway::escapeInPageClosesWindow()
     QVERIFY(!gateway.isVisible());
     QVERIFY(gateway.page(0)->isVisibleTo(&gateway));
     QVERIFY(!gateway.page(0)->poller()->isPolling());
+}
+
+namespace {
+
+void clickRow(QListWidget *list, int row)
+{
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+} // namespace
+
+// A click on one page, then another page chosen: the keyboard focus does not move on
+// into a value field of the new page (where it would keep the read-back out and then
+// write what the field shows), and every field shows the device's value.
+void TestTrelmGateway::noFieldFocusedAfterSwitch()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.show();
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    gateway.reveModbusCmd(trelmListReply(1, {"AE04", "AQ04", "AM04"}));
+    gateway.reveModbusCmd(hexFrame("01 04 08 00 01 00 02 00 03 00 04"));
+
+    QLineEdit *ai0 = gateway.page(0)->inputFields().at(0);
+    QTest::mouseClick(ai0, Qt::LeftButton);
+    QTRY_VERIFY(ai0->hasFocus());
+    clickRow(gateway.deviceList(), 1);
+    QCOMPARE(gateway.pageStack()->currentIndex(), 1);
+    CTestDialog_Trelm_Device *aq04 = gateway.page(1);
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), hexFrame("01 03 00 00 00 04 44 09", false), 1000);
+    gateway.reveModbusCmd(hexFrame("01 03 08 00 0A 00 0B 00 0C 00 0D"));
+    QCOMPARE(trelmPageState(aq04), QStringList{"AQ:10,11,12,13"});
+
+    // A field the user clicks into keeps its text; leaving the page writes it, and
+    // the next page's fields are not focused either.
+    QLineEdit *aq2 = aq04->outputEdits().at(2);
+    QTest::mouseClick(aq2, Qt::LeftButton);
+    QTRY_VERIFY(aq2->hasFocus());
+    QTest::keyClick(aq2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(aq2, "99");
+    gateway.reveModbusCmd(hexFrame("01 03 08 00 0A 00 0B 00 0C 00 0D"));
+    QCOMPARE(aq2->text(), QString("99"));
+    clickRow(gateway.deviceList(), 2);
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(aq04->poller()->isWriteQueued(2));
+    // The window comes back to the front: still no field of the page takes the focus.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
+    gateway.close();
 }
 
 void TestTrelmGateway::dispatch()

@@ -131,6 +131,8 @@ private slots:
     void writes();
     void focusedFieldKeepsItsText();
     void valueSwitchOnlyRelabels();
+    void destroyedPageTakesNoWrite_data();
+    void destroyedPageTakesNoWrite();
 
 private:
     // A page that misses its replies must not block the run with a box.
@@ -447,9 +449,16 @@ void TestTrelmPages::writes_data()
     QTest::newRow("AQ02 27649 cannot be typed") << "AQ02" << "0,0,0,0" << QStringList{"type 0 27649"}
                                                 << QStringList{"01 06 00 00 0A CC", "01 03 00 00 00 02"};
     QTest::newRow("AQ02 empty") << "AQ02" << "0,0,0,0" << QStringList{"type 0 "} << QStringList{"01 03 00 00 00 02"};
-    QTest::newRow("AQ02 second write replaces the first")
+    // Writes of two outputs within one cycle both go out, in order; a later value of the
+    // same output replaces the waiting one and takes its turn as the latest write.
+    QTest::newRow("AQ02 two outputs within a cycle")
         << "AQ02" << "0,0,0,0" << QStringList{"type 0 100", "type 1 200"}
-        << QStringList{"01 06 00 01 00 C8", "01 03 00 00 00 02"};
+        << QStringList{"01 06 00 00 00 64", "01 06 00 01 00 C8", "01 03 00 00 00 02"};
+    QTest::newRow("AQ02 same output twice") << "AQ02" << "0,0,0,0" << QStringList{"type 1 100", "type 0 7", "type 1 200"}
+                                            << QStringList{"01 06 00 00 00 07", "01 06 00 01 00 C8", "01 03 00 00 00 02"};
+    QTest::newRow("AM08 three outputs") << "AM08" << "0,0,4,4" << QStringList{"type 3 3", "type 0 1", "type 2 2"}
+                                        << QStringList{"01 06 00 07 00 03", "01 06 00 04 00 01", "01 06 00 06 00 02",
+                                                       "01 04 00 04 00 04", "01 03 00 04 00 04"};
     QTest::newRow("AQ02 in and out writes again") << "AQ02" << "0,0,0,0" << QStringList{"reply 01 03 04 00 05 00 06", "enter 1"}
                                                   << QStringList{"01 06 00 01 00 06", "01 03 00 00 00 02"};
     QTest::newRow("AQ02 65535 writes nothing") << "AQ02" << "0,0,0,0" << QStringList{"reply 01 03 04 FF FF 00 06", "enter 0"}
@@ -549,6 +558,40 @@ void TestTrelmPages::valueSwitchOnlyRelabels()
     QVERIFY(!button->isChecked());
     QCOMPARE(button->text(), QString("切换实际值"));
     QCOMPARE(sent.size(), 0);
+}
+
+void TestTrelmPages::destroyedPageTakesNoWrite_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("AQ02") << "AQ02";
+    QTest::newRow("AM16") << "AM16";
+}
+
+// A page deleted while the user types in one of its fields: the field loses the focus
+// while the page goes, and that edit must not be written into the half-destroyed page.
+void TestTrelmPages::destroyedPageTakesNoWrite()
+{
+    QFETCH(QString, code);
+    auto page = createPage(code, "0,0,0,0");
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    QLineEdit *aq1 = page->outputEdits().at(1);
+    QTest::mouseClick(aq1, Qt::LeftButton);
+    QTRY_VERIFY(aq1->hasFocus());
+    QTest::keyClicks(aq1, "123");
+
+    // The engine outlives the page's own part for a moment: what reaches it then shows.
+    const CModbusPoller *poller = page->poller();
+    int finished = 0;
+    bool written = false;
+    connect(aq1, &QLineEdit::editingFinished, this, [&] {
+        ++finished;
+        written = poller->isWriteQueued(1);
+    });
+    page.reset();
+    QCOMPARE(finished, 1);
+    QVERIFY(!written);
 }
 
 QTEST_MAIN(TestTrelmPages)

@@ -1,0 +1,183 @@
+// Run by tst_install from the installed program's folder, started through a link in
+// bin/ the way the program's launcher starts the program, with the working folder
+// elsewhere. It builds the main window as the program does and checks that the style
+// sheet, icons, icon font and manuals are found in the installed folder.
+#include <QtTest>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include <memory>
+
+#include "common/common.h"
+#include "common/resources.h"
+#include "component/iconhandler/iconhandler.h"
+#include "mainwindow.h"
+#include "subthread/networkthread/networkthread.h"
+#include "subthread/serialthread/serialthread.h"
+
+namespace {
+
+QString appFile(const QString &relative)
+{
+    return QCoreApplication::applicationDirPath() + relative;
+}
+
+// At least one opaque pixel: the picture was read, not replaced by an empty one.
+bool drawn(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                return true;
+    return false;
+}
+
+QImage iconImage(const QIcon &icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The main window as main() builds it, its workers ended when it goes.
+struct Window {
+    CMainWindow w;
+    ~Window()
+    {
+        finishWorkerThread(w.networkThread());
+        finishWorkerThread(w.serialThread());
+    }
+};
+
+} // namespace
+
+class InstallProbe : public QObject
+{
+    Q_OBJECT
+public slots:
+    void openUrl(const QUrl &url) { mOpenedUrls << url; }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void startedThroughTheLauncherLink();
+    void toolBarAndTitleIcons();
+    void iconFont();
+    void manualOpensFromTheInstalledFolder_data();
+    void manualOpensFromTheInstalledFolder();
+
+private:
+    QList<QUrl> mOpenedUrls;
+    std::unique_ptr<Window> mWin;
+};
+
+void InstallProbe::initTestCase()
+{
+    const QString styleSheet = readStyleSheet();
+    QVERIFY(!styleSheet.isEmpty());
+    qApp->setStyleSheet(styleSheet);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    mWin.reset(new Window);
+    mWin->w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mWin->w));
+    // The window is drawn through the style sheet.
+    QCOMPARE(QString::fromLatin1(mWin->w.style()->metaObject()->className()), QStringLiteral("QStyleSheetStyle"));
+}
+
+void InstallProbe::cleanupTestCase()
+{
+    mWin.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void InstallProbe::cleanup()
+{
+    mOpenedUrls.clear();
+}
+
+void InstallProbe::startedThroughTheLauncherLink()
+{
+    const QFileInfo launcher(QCoreApplication::arguments().constFirst());
+    QVERIFY2(launcher.isSymLink(), qPrintable(launcher.filePath()));
+    QVERIFY(launcher.absolutePath().endsWith(QLatin1String("/usr/bin")));
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QCOMPARE(appDir, QFileInfo(launcher.canonicalFilePath()).absolutePath());
+    QVERIFY2(appDir.endsWith(QLatin1String("/usr/lib/quillvane")), qPrintable(appDir));
+    QVERIFY(QFileInfo(appFile("/quillvane")).isExecutable());
+    QVERIFY(QDir::currentPath() != appDir);
+}
+
+void InstallProbe::toolBarAndTitleIcons()
+{
+    const QList<QAction *> actions = mWin->w.findChild<QToolBar *>(QStringLiteral("ToolBar"))->actions();
+    const QStringList icons = {"/img/disconnect.png", "/img/search.png", "/img/commMonitor.png",
+                               "/img/clearMonitor.png", "/img/about.png"};
+    QCOMPARE(actions.size(), icons.size());
+    for (int i = 0; i < icons.size(); ++i) {
+        const QImage shown = iconImage(actions[i]->icon());
+        QVERIFY2(drawn(shown), qPrintable(icons[i]));
+        QVERIFY2(shown == iconImage(QIcon(appFile(icons[i]))), qPrintable(icons[i]));
+    }
+    const QLabel *logo = mWin->w.findChild<QLabel *>(QStringLiteral("mIconLabel"));
+    QVERIFY(drawn(logo->pixmap(Qt::ReturnByValue).toImage()));
+}
+
+void InstallProbe::iconFont()
+{
+    QVERIFY(CIconHandler::Instance()->hasIconFont());
+    const QPushButton *close = mWin->w.findChild<QPushButton *>(QStringLiteral("TitleCloseBtn"));
+    QCOMPARE(close->text(), QString(QChar(CIconHandler::GLYPH_CLOSE)));
+    QCOMPARE(close->font().family(), QStringLiteral("FontAwesome"));
+}
+
+void InstallProbe::manualOpensFromTheInstalledFolder_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("devInfo");
+    QTest::addColumn<int>("manualColumn");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("ethernet row") << int(UDP_CONNECTED)
+                                  << "00:1A:2B:3C:4D:5E;192.168.1.10;16DI8DO_E;1.2.3;车间一号;1;0;1;1" << 12
+                                  << "16DI8DO_E";
+    QTest::newRow("serial row") << int(SERIAL_CONNECTED) << "3;9600,N,8,1;4AW_S;1.0.5;称重;1;3" << 8
+                                << "4AW_S";
+}
+
+void InstallProbe::manualOpensFromTheInstalledFolder()
+{
+    QFETCH(int, state);
+    QFETCH(QString, devInfo);
+    QFETCH(int, manualColumn);
+    QFETCH(QString, type);
+    CMainWindow &w = mWin->w;
+    w.clearDeviceList();
+    if (state == UDP_CONNECTED)
+        w.insertNwkDeviceList(devInfo);
+    else
+        w.insertSerialDeviceList(devInfo);
+    w.showConnectState(state, QString());
+
+    QTableWidget *table = w.findChild<QTableWidget *>();
+    QPushButton *manual = table->cellWidget(0, manualColumn)->findChild<QPushButton *>();
+    table->scrollToItem(table->item(0, 0));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QVERIFY(manual->isVisible());
+    QTest::mouseClick(manual, Qt::LeftButton);
+
+    const QString path = appFile("/doc/" + type);
+    QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+    QCOMPARE(file.readLine(), (type + "\n").toUtf8());
+}
+
+QTEST_MAIN(InstallProbe)
+#include "installprobe.moc"
