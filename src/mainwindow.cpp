@@ -24,7 +24,7 @@
 
 #include "common/common.h"
 #include "devicetable.h"
-#include "monitoredit.h"
+#include "monitorview.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "dialog/configdialog/connectdialog.h"
@@ -246,8 +246,7 @@ void CMainWindow::createCenterWidget()
     QTabWidget *devListTabWidget = new QTabWidget;
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
-    mMonitorTedit = new CMonitorEdit;
-    mMonitorTedit->moveCursor(QTextCursor::End);
+    mMonitorTedit = new CMonitorView;
     QWidget *monitorPage = new QWidget;
     QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
     monitorLayout->setContentsMargins(0, 0, 0, 0);

@@ -17,7 +17,7 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class CDeviceTable;
-class CMonitorEdit;
+class CMonitorView;
 class CNetworkThread;
 class CSerialThread;
 class CTitleBar;
@@ -108,7 +108,7 @@ private:
     CTitleBar *mTitleBar = nullptr;
     QToolBar *mToolBar = nullptr;
     QAction *mConnectAction = nullptr;
-    CMonitorEdit *mMonitorTedit = nullptr;
+    CMonitorView *mMonitorTedit = nullptr;
     CDeviceTable *mDevTabelWidget = nullptr;
     QTabWidget *mMonitorTabWidget = nullptr;
     QWidget *mCenterWidget = nullptr;

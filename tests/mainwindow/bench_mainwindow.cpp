@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -20,6 +19,7 @@
 #include "common/common.h"
 #include "common/resources.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -211,7 +211,7 @@ void BenchMainWindow::monitorPane()
     Window window;
     window.w.resize(935, 550);
     settle();
-    QPlainTextEdit *pane = window.w.findChild<QPlainTextEdit *>();
+    CMonitorView *pane = window.w.findChild<CMonitorView *>();
     QVERIFY(pane);
 
     // A resize to a large window and back, as maximise and restore do, each until painted.
@@ -253,7 +253,7 @@ void BenchMainWindow::monitorPane()
     const qint64 fullResize = resizeCost();
     const qint64 afterResize = heapInUse();
     const qint64 fullAppend = appendCost();
-    QCOMPARE(pane->document()->blockCount(), 2 * (lines + 50));
+    QCOMPARE(pane->lineCount(), 2 * (lines + 50));
 
     qInfo("monitor pane, %d lines: resize %.1f ms (empty pane %.1f ms, x%.2f); one more line painted "
           "%.2f ms (empty pane %.2f ms, x%.2f); %.0f bytes per line, %.0f after resizing",

@@ -12,8 +12,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextBlock>
-#include <QPlainTextEdit>
 #include <QToolBar>
 
 #include <memory>
@@ -22,6 +20,7 @@
 #include "common/resources.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -83,7 +82,7 @@ struct Window {
         }
     }
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
-    QPlainTextEdit *monitor() { return w.findChild<QPlainTextEdit *>(); }
+    CMonitorView *monitor() { return w.findChild<CMonitorView *>(); }
     QStatusBar *statusBar() { return w.findChild<QStatusBar *>(QStringLiteral("StatusBar")); }
     QToolBar *toolBar() { return w.findChild<QToolBar *>(QStringLiteral("ToolBar")); }
     QAction *action(const QString &text)
@@ -112,13 +111,13 @@ struct Window {
         QTableWidgetItem *item = table()->item(row, column);
         return item ? item->text() : QStringLiteral("<none>");
     }
-    // Monitor lines: the text of every non-empty block with its colour.
+    // Monitor lines: the text of every non-empty line with its colour.
     QList<QPair<QString, QColor>> monitorLines()
     {
         QList<QPair<QString, QColor>> out;
-        for (QTextBlock b = monitor()->document()->begin(); b.isValid(); b = b.next())
-            if (!b.text().isEmpty())
-                out << qMakePair(b.text(), b.begin().fragment().charFormat().foreground().color());
+        for (int line = 0; line < monitor()->lineCount(); ++line)
+            if (!monitor()->lineText(line).isEmpty())
+                out << qMakePair(monitor()->lineText(line), monitor()->lineColor(line));
         return out;
     }
 };
