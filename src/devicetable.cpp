@@ -1,10 +1,43 @@
 #include "devicetable.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QTimerEvent>
+
+namespace {
+// Rows added below the view are laid out at most this often.
+const qint64 BELOW_VIEW_LAYOUT_MS = 100;
+
+// The row-number header. Its width is that of its widest number; a plain header finds it
+// by measuring up to two hundred sections on every change, so every new row would cost
+// two hundred style measurements. Row numbers grow with the row, so the first and the
+// last section tell the width.
+class CRowHeader : public QHeaderView
+{
+public:
+    explicit CRowHeader(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own row header is set up.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        QSize hint(0, 0);
+        if (count() > 0)
+            hint = sectionSizeFromContents(0).expandedTo(sectionSizeFromContents(count() - 1));
+        return hint;
+    }
+};
+} // namespace
 
 CDeviceTable::CDeviceTable(QWidget *parent)
     : QTableWidget(parent)
 {
+    setVerticalHeader(new CRowHeader(this));
 }
 
 void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
@@ -16,6 +49,7 @@ void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
 void CDeviceTable::resetContentWidths()
 {
     mContentWidths.clear();
+    mStretchHeaderWidth = -1;
 }
 
 int CDeviceTable::sizeHintForColumn(int column) const
@@ -28,13 +62,27 @@ int CDeviceTable::sizeHintForColumn(int column) const
 int CDeviceTable::stretchColumnMinimum() const
 {
     const QHeaderView *header = horizontalHeader();
+    // Header texts are measured once per column layout; the style sheet makes each
+    // measurement costly, and rows come by the thousand.
+    const bool measureHeaders = mStretchHeaderWidth < 0;
     int minimum = 0;
     for (int column = 0; column < columnCount(); ++column) {
         if (header->sectionResizeMode(column) != QHeaderView::Stretch)
             continue;
-        minimum = qMax(minimum, qMax(header->sectionSizeHint(column), sizeHintForColumn(column)));
+        if (measureHeaders)
+            minimum = qMax(minimum, header->sectionSizeHint(column));
+        minimum = qMax(minimum, sizeHintForColumn(column));
     }
-    return minimum;
+    if (measureHeaders)
+        mStretchHeaderWidth = minimum;
+    return qMax(minimum, mStretchHeaderWidth);
+}
+
+void CDeviceTable::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        mStretchHeaderWidth = -1;
+    QTableWidget::changeEvent(event);
 }
 
 // Measured the way the base class measures a cell for sizeHintForColumn: the cell
@@ -57,8 +105,14 @@ void CDeviceTable::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
         if (mContentWidths.size() < columnCount())
             mContentWidths.resize(columnCount());
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-            for (int column = topLeft.column(); column <= bottomRight.column() && column < mContentWidths.size(); ++column)
-                mContentWidths[column] = qMax(mContentWidths[column], cellWidth(model()->index(row, column)));
+            for (int column = topLeft.column(); column <= bottomRight.column() && column < mContentWidths.size(); ++column) {
+                const int width = cellWidth(model()->index(row, column));
+                if (width > mContentWidths[column]) {
+                    mContentWidths[column] = width;
+                    // A wider column changes the rows in view as well.
+                    mOnlyAddedBelowView = false;
+                }
+            }
         }
         mPlacedRows = qMin(mPlacedRows, topLeft.row());
         if (rowsInView(topLeft.row(), bottomRight.row()))
@@ -110,6 +164,13 @@ void CDeviceTable::doItemsLayout()
 {
     if (!mOnlyAddedBelowView) {
         QTableWidget::doItemsLayout();
+    } else if (mSinceLayout.isValid() && mSinceLayout.elapsed() < BELOW_VIEW_LAYOUT_MS) {
+        // Rows below the view, soon after the last layout: they join the next one, so a
+        // stream of rows lays out and repaints the headers a few times a second, not once
+        // a row.
+        if (!mLayoutLater.isActive())
+            mLayoutLater.start(int(BELOW_VIEW_LAYOUT_MS - mSinceLayout.elapsed()), this);
+        return;
     } else {
         // What the base class does, less repainting the whole view: scroll bars and
         // cell widgets follow the new rows, the rows in view stay as they were painted.
@@ -117,7 +178,17 @@ void CDeviceTable::doItemsLayout()
         if (!verticalHeader()->updatesEnabled())
             verticalHeader()->setUpdatesEnabled(true);
     }
+    mLayoutLater.stop();
+    mSinceLayout.start();
     mOnlyAddedBelowView = true;
+}
+
+void CDeviceTable::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == mLayoutLater.timerId())
+        doItemsLayout();
+    else
+        QTableWidget::timerEvent(event);
 }
 
 QVector<int> CDeviceTable::placement() const

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <memory>
 
@@ -73,6 +74,24 @@ struct Window {
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
 };
 
+// CPU time of the window's thread: what the window costs, whatever else the machine does
+// meanwhile, and without the idle time of timers that pace painting.
+class CpuClock
+{
+public:
+    void start() { mStart = now(); }
+    qint64 nsecsElapsed() const { return now() - mStart; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    qint64 mStart = 0;
+};
+
 // The floor: the same rows with the same items and container-plus-button cell widgets,
 // built into a table that is hidden while they go in, then shown.
 qint64 floorTable(bool serial, int rows, QTableWidget *&out)
@@ -86,7 +105,7 @@ qint64 floorTable(bool serial, int rows, QTableWidget *&out)
     const int textColumns = serial ? 5 : 6;
     const QIcon icon(QCoreApplication::applicationDirPath() + QStringLiteral("/img/setting.png"));
 
-    QElapsedTimer clock;
+    CpuClock clock;
     clock.start();
     QTableWidget *table = new QTableWidget;
     table->resize(925, 260);
@@ -179,21 +198,30 @@ void BenchMainWindow::tableRows()
     const char *slot = serial ? "insertSerialDeviceList" : "insertNwkDeviceList";
     const int block = qMin(100, rows / 2);
     qint64 first = 0, last = 0, total = 0;
-    QElapsedTimer clock;
+    CpuClock clock;
     for (int start = 0; start < rows; start += batch) {
         clock.start();
         for (int n = start; n < qMin(rows, start + batch); ++n)
             QMetaObject::invokeMethod(&window.w, slot, Qt::QueuedConnection,
                                       Q_ARG(QString, serial ? serialLine(n + 1) : nwkLine(n + 1)));
         QCoreApplication::processEvents();
+        // Rows that arrive together are laid out and painted before the next ones come.
+        if (batch > 1)
+            settle();
         const qint64 spent = clock.nsecsElapsed();
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && batch > 1) qInfo("batch %d: %.1f ms", start, ms(spent));
         total += spent;
         if (start < block)
             first += spent;
         if (start >= rows - block)
             last += spent;
     }
+    // Until the last rows are laid out (rows streaming in below the view are laid out a
+    // few times a second) and painted.
     clock.start();
+    QTableWidget *table = window.table();
+    const QWidget *lastCell = table->cellWidget(rows - 1, table->columnCount() - 1);
+    QTRY_COMPARE(lastCell->geometry(), table->visualRect(table->model()->index(rows - 1, table->columnCount() - 1)));
     settle();
     total += clock.nsecsElapsed();
     last += clock.nsecsElapsed();
