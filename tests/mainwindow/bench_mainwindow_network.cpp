@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstring>
@@ -34,6 +35,15 @@ namespace {
 bool fullScale()
 {
     return qEnvironmentVariableIntValue("QUILLVANE_BENCH_FULL") != 0;
+}
+
+// CPU time of the whole process, every thread (the peers' too).
+qint64 processCpuNs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
 }
 
 qint64 clockNs(clockid_t clock)
@@ -185,7 +195,7 @@ void BenchMainWindowNetwork::pollingWithMonitorShown()
     CMonitorView *monitor = mWindow->findChild<CMonitorView *>();
     QVERIFY(monitor->isVisible());
     const int linesBefore = monitor->lineCount();
-    double windowCpuMs = 0, workerCpuMs = 0;
+    double windowCpuMs = 0, workerCpuMs = 0, processCpuMs = 0;
     int requests = 0;
     bool opened = false;
     QTimer watcher;
@@ -202,9 +212,14 @@ void BenchMainWindowNetwork::pollingWithMonitorShown()
             const int requestsBefore = peer.requestCount();
             const qint64 window0 = clockNs(CLOCK_THREAD_CPUTIME_ID);
             const qint64 worker0 = clockNs(workerClock);
-            QTest::qWait(seconds * 1000);
+            const qint64 process0 = processCpuNs();
+            // A plain event loop: QTest::qWait would wake every few milliseconds itself.
+            QEventLoop loop;
+            QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+            loop.exec();
             windowCpuMs = (clockNs(CLOCK_THREAD_CPUTIME_ID) - window0) / 1e6;
             workerCpuMs = (clockNs(workerClock) - worker0) / 1e6;
+            processCpuMs = (processCpuNs() - process0) / 1e6;
             requests = peer.requestCount() - requestsBefore;
             window->close();
             return;
@@ -220,9 +235,10 @@ void BenchMainWindowNetwork::pollingWithMonitorShown()
     peer.stop();
 
     qInfo("one Ethernet test window polling for %d s (%d requests, monitor pane shown, %d monitor "
-          "entries): window thread %.2f%% of a core, network worker %.2f%%, both %.2f%%",
+          "entries): window thread %.2f%% of a core, network worker %.2f%%, both %.2f%% (whole process, "
+          "peers included: %.2f%%)",
           seconds, requests, (monitor->lineCount() - linesBefore) / 2, windowCpuMs / seconds / 10,
-          workerCpuMs / seconds / 10, (windowCpuMs + workerCpuMs) / seconds / 10);
+          workerCpuMs / seconds / 10, (windowCpuMs + workerCpuMs) / seconds / 10, processCpuMs / seconds / 10);
 }
 
 QTEST_MAIN(BenchMainWindowNetwork)
