@@ -40,6 +40,17 @@ CDeviceTable::CDeviceTable(QWidget *parent)
     setVerticalHeader(new CRowHeader(this));
 }
 
+int CDeviceTable::appendRow()
+{
+    const int row = rowCount();
+    // A row below the view changes nothing the row-number header shows; it is painted
+    // with the next layout, not once a row.
+    if (!rowsInView(row, row) && verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(false);
+    insertRow(row);
+    return row;
+}
+
 void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
 {
     widget->move(-widget->width() - 1, -widget->height() - 1);
@@ -128,7 +139,10 @@ void CDeviceTable::rowsInserted(const QModelIndex &parent, int start, int end)
         mPlacedWith.clear();
     if (rowsInView(start, end))
         mOnlyAddedBelowView = false;
-    QTableWidget::rowsInserted(parent, start, end);
+    // All the base class does for a shown table is place the cell widgets again, for
+    // those of later rows; rows added at the end have none yet and move none.
+    if (end + 1 < rowCount() || !isVisible())
+        QTableWidget::rowsInserted(parent, start, end);
 }
 
 void CDeviceTable::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)

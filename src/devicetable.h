@@ -18,6 +18,8 @@ class CDeviceTable : public QTableWidget
 public:
     explicit CDeviceTable(QWidget *parent = nullptr);
 
+    // Adds an empty row at the end; returns its index.
+    int appendRow();
     // setCellWidget for a widget not yet shown anywhere. The table shows a new cell
     // widget at once and places it later; until then it waits outside the view, where
     // showing it repaints nothing.

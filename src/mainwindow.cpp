@@ -416,10 +416,9 @@ QString CMainWindow::cellText(int row, int column) const
 int CMainWindow::appendRow(const QStringList &fields, const QStringList &headers,
                            const QList<int> &contentWidthColumns)
 {
-    const int row = mDevTabelWidget->rowCount();
-    if (row == 0)
+    if (mDevTabelWidget->rowCount() == 0)
         setTableLayout(headers, contentWidthColumns);
-    mDevTabelWidget->insertRow(row);
+    const int row = mDevTabelWidget->appendRow();
     // Address, line parameters or MAC and IP, type, version, name: the same five
     // columns in both layouts.
     for (int column = 0; column <= 4; ++column)

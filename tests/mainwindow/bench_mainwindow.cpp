@@ -187,45 +187,53 @@ void BenchMainWindow::tableRows()
     QFETCH(int, rows);
     QFETCH(int, batch);
 
-    QTableWidget *floor = nullptr;
-    const qint64 floorNs = floorTable(serial, rows, floor);
-    QVERIFY(floorNs > 0);
-    QCOMPARE(floor->rowCount(), rows);
-    delete floor;
-    settle();
-
-    Window window;
-    const char *slot = serial ? "insertSerialDeviceList" : "insertNwkDeviceList";
+    // The machine may be busy with other work: each figure is the least of a few rounds.
+    const int rounds = fullScale() ? 3 : 1;
     const int block = qMin(100, rows / 2);
-    qint64 first = 0, last = 0, total = 0;
-    CpuClock clock;
-    for (int start = 0; start < rows; start += batch) {
+    const char *slot = serial ? "insertSerialDeviceList" : "insertNwkDeviceList";
+    qint64 floorNs = LLONG_MAX, first = LLONG_MAX, last = LLONG_MAX, total = LLONG_MAX;
+    for (int round = 0; round < rounds; ++round) {
+        QTableWidget *floor = nullptr;
+        const qint64 floorRound = floorTable(serial, rows, floor);
+        QVERIFY(floorRound > 0);
+        QCOMPARE(floor->rowCount(), rows);
+        delete floor;
+        settle();
+        floorNs = qMin(floorNs, floorRound);
+
+        Window window;
+        qint64 firstRound = 0, lastRound = 0, totalRound = 0;
+        CpuClock clock;
+        for (int start = 0; start < rows; start += batch) {
+            clock.start();
+            for (int n = start; n < qMin(rows, start + batch); ++n)
+                QMetaObject::invokeMethod(&window.w, slot, Qt::QueuedConnection,
+                                          Q_ARG(QString, serial ? serialLine(n + 1) : nwkLine(n + 1)));
+            QCoreApplication::processEvents();
+            // Rows that arrive together are laid out and painted before the next ones come.
+            if (batch > 1)
+                settle();
+            const qint64 spent = clock.nsecsElapsed();
+            totalRound += spent;
+            if (start < block)
+                firstRound += spent;
+            if (start >= rows - block)
+                lastRound += spent;
+        }
+        // Until the last rows are laid out (rows streaming in below the view are laid out
+        // a few times a second) and painted.
         clock.start();
-        for (int n = start; n < qMin(rows, start + batch); ++n)
-            QMetaObject::invokeMethod(&window.w, slot, Qt::QueuedConnection,
-                                      Q_ARG(QString, serial ? serialLine(n + 1) : nwkLine(n + 1)));
-        QCoreApplication::processEvents();
-        // Rows that arrive together are laid out and painted before the next ones come.
-        if (batch > 1)
-            settle();
-        const qint64 spent = clock.nsecsElapsed();
-        if (qEnvironmentVariableIsSet("BENCH_TRACE") && batch > 1) qInfo("batch %d: %.1f ms", start, ms(spent));
-        total += spent;
-        if (start < block)
-            first += spent;
-        if (start >= rows - block)
-            last += spent;
+        QTableWidget *table = window.table();
+        const QModelIndex lastIndex = table->model()->index(rows - 1, table->columnCount() - 1);
+        QTRY_COMPARE(table->cellWidget(rows - 1, table->columnCount() - 1)->geometry(), table->visualRect(lastIndex));
+        settle();
+        totalRound += clock.nsecsElapsed();
+        lastRound += clock.nsecsElapsed();
+        QCOMPARE(table->rowCount(), rows);
+        first = qMin(first, firstRound);
+        last = qMin(last, lastRound);
+        total = qMin(total, totalRound);
     }
-    // Until the last rows are laid out (rows streaming in below the view are laid out a
-    // few times a second) and painted.
-    clock.start();
-    QTableWidget *table = window.table();
-    const QWidget *lastCell = table->cellWidget(rows - 1, table->columnCount() - 1);
-    QTRY_COMPARE(lastCell->geometry(), table->visualRect(table->model()->index(rows - 1, table->columnCount() - 1)));
-    settle();
-    total += clock.nsecsElapsed();
-    last += clock.nsecsElapsed();
-    QCOMPARE(window.table()->rowCount(), rows);
 
     qInfo("%s rows: %d; first %d rows %.0f ms, last %d rows %.0f ms (x%.2f); all %.0f ms, "
           "floor %.0f ms (x%.2f)",
