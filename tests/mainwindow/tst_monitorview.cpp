@@ -175,12 +175,13 @@ void TestMonitorView::keysScroll()
     QTest::keyClick(&pane.view, Qt::Key_End);
     QCOMPARE(bar->value(), bar->maximum());
 
-    // The widest line is reached sideways.
+    // The widest line is reached sideways, to its last character.
     QScrollBar *sideways = pane.view.horizontalScrollBar();
     QVERIFY(sideways->maximum() > 0);
-    pane.view.appendLine(QString(200, QLatin1Char('F')), QColor("#0000ff"));
-    const int wider = sideways->maximum();
-    QVERIFY(wider > pane.view.viewport()->fontMetrics().horizontalAdvance(QString(150, QLatin1Char('F'))));
+    const QString wide(200, QLatin1Char('F'));
+    pane.view.appendLine(wide, QColor("#0000ff"));
+    QVERIFY(sideways->maximum() + pane.view.viewport()->width()
+            >= pane.view.viewport()->fontMetrics().horizontalAdvance(wide));
     QTest::keyClick(&pane.view, Qt::Key_Right);
     QCOMPARE(sideways->value(), sideways->singleStep());
 }
