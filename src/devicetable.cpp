@@ -105,6 +105,9 @@ int CDeviceTable::cellWidth(const QModelIndex &index) const
         widget->ensurePolished();
         width = qBound(widget->minimumSize().width(), widget->sizeHint().width(), widget->maximumSize().width());
     }
+    // A cell without an item holds no text the delegate would need room for.
+    if (!itemFromIndex(index))
+        return width;
     return qMax(width, itemDelegate(index)->sizeHint(viewOptions(), index).width());
 }
 
