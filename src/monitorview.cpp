@@ -242,6 +242,13 @@ void CMonitorView::paintEvent(QPaintEvent *event)
     }
 }
 
+void CMonitorView::scrollContentsBy(int dx, int dy)
+{
+    // The lines already painted move; only those that come into view are painted. The
+    // vertical bar counts lines, the horizontal one pixels.
+    viewport()->scroll(dx, dy * lineHeight());
+}
+
 bool CMonitorView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize)
