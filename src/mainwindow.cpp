@@ -10,18 +10,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/common.h"
+#include "devicetable.h"
+#include "monitorview.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "dialog/configdialog/connectdialog.h"
@@ -92,9 +95,107 @@ CMainWindow::CMainWindow(QWidget *parent)
 
     initButtonGroup();
     createWorkers();
+    // Mouse events go to the child under the pointer; the window's edges are the
+    // children's edges too, so the window watches them all.
+    qApp->installEventFilter(this);
 }
 
 CMainWindow::~CMainWindow() = default;
+
+namespace {
+// Width of the band along each edge that resizes the window.
+const int RESIZE_BORDER = 5;
+
+Qt::CursorShape edgeCursor(Qt::Edges edges)
+{
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
+} // namespace
+
+Qt::Edges CMainWindow::resizeEdgesAt(const QPoint &globalPos) const
+{
+    Qt::Edges edges;
+    if (isMaximized() || isFullScreen())
+        return edges;
+    const QPoint pos = mapFromGlobal(globalPos);
+    if (!rect().contains(pos))
+        return edges;
+    if (pos.x() < RESIZE_BORDER)
+        edges |= Qt::LeftEdge;
+    else if (pos.x() >= width() - RESIZE_BORDER)
+        edges |= Qt::RightEdge;
+    if (pos.y() < RESIZE_BORDER)
+        edges |= Qt::TopEdge;
+    else if (pos.y() >= height() - RESIZE_BORDER)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void CMainWindow::dragResize(const QPoint &globalPos)
+{
+    // The dragged edges follow the pointer; the others stay. The window does not get
+    // smaller than its layout allows.
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    const QPoint delta = globalPos - mResizeStartPos;
+    QRect geometry = mResizeStartGeometry;
+    if (mResizeEdges & Qt::LeftEdge)
+        geometry.setLeft(qMin(geometry.left() + delta.x(), geometry.right() + 1 - minimum.width()));
+    if (mResizeEdges & Qt::RightEdge)
+        geometry.setRight(qMax(geometry.right() + delta.x(), geometry.left() + minimum.width() - 1));
+    if (mResizeEdges & Qt::TopEdge)
+        geometry.setTop(qMin(geometry.top() + delta.y(), geometry.bottom() + 1 - minimum.height()));
+    if (mResizeEdges & Qt::BottomEdge)
+        geometry.setBottom(qMax(geometry.bottom() + delta.y(), geometry.top() + minimum.height() - 1));
+    setGeometry(geometry);
+}
+
+bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    QWidget *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const QMouseEvent *mouse = static_cast<QMouseEvent *>(event);
+
+    if (mResizeEdges) {
+        // A drag this window runs itself, until the button goes up.
+        if (type == QEvent::MouseMove)
+            dragResize(mouse->globalPos());
+        else if (type == QEvent::MouseButtonRelease)
+            mResizeEdges = Qt::Edges();
+        return true;
+    }
+
+    const Qt::Edges edges = resizeEdgesAt(mouse->globalPos());
+    if (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+        if (edges) {
+            setCursor(edgeCursor(edges));
+            mEdgeCursorSet = true;
+        } else if (mEdgeCursorSet) {
+            unsetCursor();
+            mEdgeCursorSet = false;
+        }
+    } else if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton && edges) {
+        // The desktop resizes the window where it can; elsewhere the window follows the
+        // pointer itself.
+        QWindow *window = windowHandle();
+        if (!window || !window->startSystemResize(edges)) {
+            mResizeEdges = edges;
+            mResizeStartGeometry = geometry();
+            mResizeStartPos = mouse->globalPos();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void CMainWindow::createTitleBar()
 {
@@ -126,13 +227,11 @@ void CMainWindow::createToolBar()
 
 void CMainWindow::createCenterWidget()
 {
-    mDevTabelWidget = new QTableWidget;
+    mDevTabelWidget = new CDeviceTable;
     QTabWidget *devListTabWidget = new QTabWidget;
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
-    mMonitorTedit = new QTextEdit;
-    mMonitorTedit->setReadOnly(true);
-    mMonitorTedit->moveCursor(QTextCursor::End);
+    mMonitorTedit = new CMonitorView;
     QWidget *monitorPage = new QWidget;
     QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
     monitorLayout->setContentsMargins(0, 0, 0, 0);
@@ -238,22 +337,22 @@ void CMainWindow::printMonitorInfo(QString str, QColor color)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-dd-MM hh:mm:ss.zzz"));
     const QString content = str + QStringLiteral("\r\n");
-    mMonitorTedit->moveCursor(QTextCursor::End);
-    mMonitorTedit->setTextColor(color);
-    mMonitorTedit->append(QStringLiteral("%1-> %2").arg(time, content));
+    mMonitorTedit->appendLine(QStringLiteral("%1-> %2").arg(time, content), color);
 }
 
 // ---- Device table ----
 
 void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns)
 {
-    QTableWidget *table = mDevTabelWidget;
+    CDeviceTable *table = mDevTabelWidget;
+    table->resetContentWidths();
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setColumnCount(headers.size());
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView *header = table->horizontalHeader();
+    header->setMinimumSectionSize(-1); // the style's, until the new columns are measured
     header->setSectionResizeMode(QHeaderView::Stretch);
     for (int column : contentWidthColumns)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
@@ -274,7 +373,7 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
     if (column >= mDevTabelWidget->columnCount())
         return;
     QPushButton *button = new QPushButton;
-    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + iconFile));
+    button->setIcon(icon(iconFile));
     button->setIconSize(QSize(20, 20));
     button->setFlat(true);
     button->setMaximumSize(32, 32);
@@ -284,7 +383,7 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
     QHBoxLayout *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(button, 0, Qt::AlignCenter);
-    mDevTabelWidget->setCellWidget(row, column, cell);
+    mDevTabelWidget->setNewCellWidget(row, column, cell);
     group->addButton(button, row);
 }
 
@@ -302,15 +401,34 @@ QString CMainWindow::cellText(int row, int column) const
 int CMainWindow::appendRow(const QStringList &fields, const QStringList &headers,
                            const QList<int> &contentWidthColumns)
 {
-    const int row = mDevTabelWidget->rowCount();
-    if (row == 0)
+    if (mDevTabelWidget->rowCount() == 0)
         setTableLayout(headers, contentWidthColumns);
-    mDevTabelWidget->insertRow(row);
+    const int row = mDevTabelWidget->appendRow();
     // Address, line parameters or MAC and IP, type, version, name: the same five
     // columns in both layouts.
     for (int column = 0; column <= 4; ++column)
         setTextCell(row, column, fields.at(column));
     return row;
+}
+
+QIcon CMainWindow::icon(const QString &file)
+{
+    // Each picture is read from disk once; every row button shares it.
+    auto it = mIconCache.constFind(file);
+    if (it == mIconCache.constEnd())
+        it = mIconCache.insert(file, QIcon(QCoreApplication::applicationDirPath() + file));
+    return *it;
+}
+
+void CMainWindow::fitColumns()
+{
+    // Stretching columns share what the contents-sized ones leave; none may get
+    // narrower than its header text or its cells. When the window is too narrow for
+    // that, the table scrolls sideways instead.
+    QHeaderView *header = mDevTabelWidget->horizontalHeader();
+    const int minimum = mDevTabelWidget->stretchColumnMinimum();
+    if (minimum > header->minimumSectionSize())
+        header->setMinimumSectionSize(minimum);
 }
 
 QString CMainWindow::lightIcon(bool blinking)
@@ -341,6 +459,7 @@ void CMainWindow::insertNwkDeviceList(QString devInfo)
     setButtonCell(row, 10, QStringLiteral("/img/setting.png"), mMqttConfigBtnGroup);
     setButtonCell(row, 11, QStringLiteral("/img/test.png"), mTestBtnGroup);
     setButtonCell(row, 12, QStringLiteral("/img/book.png"), mManualBtnGroup);
+    fitColumns();
 }
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
@@ -359,6 +478,7 @@ void CMainWindow::insertSerialDeviceList(QString devInfo)
     setButtonCell(row, 7, QStringLiteral("/img/test.png"), mTestBtnGroup);
     setButtonCell(row, 8, QStringLiteral("/img/book.png"), mManualBtnGroup);
     mDevFilterConffientList.append(fields.at(6).toInt(nullptr, 10));
+    fitColumns();
 }
 
 void CMainWindow::clearDeviceList()
@@ -374,8 +494,8 @@ void CMainWindow::clearDeviceList()
         for (QAbstractButton *button : buttons)
             group->removeButton(button);
     }
-    for (int row = mDevTabelWidget->rowCount() - 1; row >= 0; --row)
-        mDevTabelWidget->removeRow(row);
+    // All rows in one step: the table visits every cell widget once per removal.
+    mDevTabelWidget->setRowCount(0);
     mDevLockStateList.clear();
     mDevFilterConffientList.clear();
 }
@@ -386,7 +506,7 @@ void CMainWindow::changedBlinkLightState(int index, bool state)
     QAbstractButton *button = mLightBtnGroup->button(index);
     if (!button)
         return;
-    button->setIcon(QIcon(QCoreApplication::applicationDirPath() + lightIcon(state)));
+    button->setIcon(icon(lightIcon(state)));
 }
 
 void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
@@ -399,14 +519,14 @@ void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
     const bool success = fields.at(1) == QLatin1String("sucess");
     if (fields.at(0) == QLatin1String("lock")) {
         if (success) {
-            button->setIcon(QIcon(appFile("/img/lock.png")));
+            button->setIcon(icon(QStringLiteral("/img/lock.png")));
             mDevLockStateList[index] = true;
         } else {
             showWarning(QStringLiteral("提示"), QStringLiteral("设备加锁失败，请检查密码！"));
         }
     } else {
         if (success) {
-            button->setIcon(QIcon(appFile("/img/unlock.png")));
+            button->setIcon(icon(QStringLiteral("/img/unlock.png")));
             mDevLockStateList[index] = false;
         } else {
             showWarning(QStringLiteral("提示"), QStringLiteral("设备解锁失败，请检查密码！"));
@@ -444,6 +564,7 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
         setText(1, fields.at(1));
         setText(4, fields.at(2));
     }
+    fitColumns();
 }
 
 void CMainWindow::lightButtonsClicked(int id)

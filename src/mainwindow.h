@@ -2,6 +2,9 @@
 #define MAINWINDOW_H
 
 #include <QColor>
+#include <QHash>
+#include <QIcon>
+#include <QRect>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -12,8 +15,9 @@ class QDialog;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
-class QTextEdit;
 class QToolBar;
+class CDeviceTable;
+class CMonitorView;
 class CNetworkThread;
 class CSerialThread;
 class CTitleBar;
@@ -38,6 +42,10 @@ public:
     // coefficient of each serial row.
     const QList<bool> &devLockStateList() const { return mDevLockStateList; }
     const QList<int> &devFilterConffientList() const { return mDevFilterConffientList; }
+
+protected:
+    // Edges and corners of the frameless window resize it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void nwkDevLightBlinkSignal(int id);
@@ -86,6 +94,9 @@ private:
     // Appends a row with the five leading text cells; returns its index.
     int appendRow(const QStringList &fields, const QStringList &headers, const QList<int> &contentWidthColumns);
     static QString lightIcon(bool blinking);
+    // The picture of a row button, by its path under the executable's folder.
+    QIcon icon(const QString &file);
+    void fitColumns();
     void setTextCell(int row, int column, const QString &text);
     void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
     bool hasRow(int row) const;
@@ -97,8 +108,8 @@ private:
     CTitleBar *mTitleBar = nullptr;
     QToolBar *mToolBar = nullptr;
     QAction *mConnectAction = nullptr;
-    QTextEdit *mMonitorTedit = nullptr;
-    QTableWidget *mDevTabelWidget = nullptr;
+    CMonitorView *mMonitorTedit = nullptr;
+    CDeviceTable *mDevTabelWidget = nullptr;
     QTabWidget *mMonitorTabWidget = nullptr;
     QWidget *mCenterWidget = nullptr;
     QStatusBar *mStatusBar = nullptr;
@@ -118,9 +129,18 @@ private:
     // Set while the no-response warning is open, so further time-outs do not pile up
     // modal boxes on top of it.
     bool mCommTimeOutShown = false;
+    QHash<QString, QIcon> mIconCache;
 
     CNetworkThread *mNetworkProcessThread = nullptr;
     CSerialThread *mSerialProcessThread = nullptr;
+
+    // Resizing from the window's edges.
+    Qt::Edges resizeEdgesAt(const QPoint &globalPos) const;
+    void dragResize(const QPoint &globalPos);
+    Qt::Edges mResizeEdges;        // edges being dragged where the desktop does not do it
+    QRect mResizeStartGeometry;
+    QPoint mResizeStartPos;
+    bool mEdgeCursorSet = false;
 };
 
 #endif // MAINWINDOW_H

@@ -7,19 +7,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QToolBar>
 
 #include <memory>
 
 #include "common/common.h"
+#include "common/resources.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 
@@ -81,7 +82,7 @@ struct Window {
         }
     }
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
-    QTextEdit *monitor() { return w.findChild<QTextEdit *>(); }
+    CMonitorView *monitor() { return w.findChild<CMonitorView *>(); }
     QStatusBar *statusBar() { return w.findChild<QStatusBar *>(QStringLiteral("StatusBar")); }
     QToolBar *toolBar() { return w.findChild<QToolBar *>(QStringLiteral("ToolBar")); }
     QAction *action(const QString &text)
@@ -110,13 +111,13 @@ struct Window {
         QTableWidgetItem *item = table()->item(row, column);
         return item ? item->text() : QStringLiteral("<none>");
     }
-    // Monitor lines: the text of every non-empty block with its colour.
+    // Monitor lines: the text of every non-empty line with its colour.
     QList<QPair<QString, QColor>> monitorLines()
     {
         QList<QPair<QString, QColor>> out;
-        for (QTextBlock b = monitor()->document()->begin(); b.isValid(); b = b.next())
-            if (!b.text().isEmpty())
-                out << qMakePair(b.text(), b.begin().fragment().charFormat().foreground().color());
+        for (int line = 0; line < monitor()->lineCount(); ++line)
+            if (!monitor()->lineText(line).isEmpty())
+                out << qMakePair(monitor()->lineText(line), monitor()->lineColor(line));
         return out;
     }
 };
@@ -162,6 +163,11 @@ private slots:
     void timeOutWarningDoesNotStack();
     void aboutBox();
     void workerSignalsReachTheWindow();
+    void edgesResizeTheWindow_data();
+    void edgesResizeTheWindow();
+    void monitorStaysAtItsEndThroughMaximise();
+    void columnsShowWholeTexts_data();
+    void columnsShowWholeTexts();
 
 private:
     QList<Box> mBoxes;
@@ -790,6 +796,136 @@ void TestMainWindow::workerSignalsReachTheWindow()
     QTRY_COMPARE(mWin->monitorLines().size(), 2);
     QMetaObject::invokeMethod(serial, "serialReveTimeoutSignal");
     QTRY_COMPARE(mBoxes.size(), 2);
+}
+
+void TestMainWindow::edgesResizeTheWindow_data()
+{
+    QTest::addColumn<QPoint>("grab");  // where the button goes down, from the window's top left
+    QTest::addColumn<QPoint>("drag");  // how far the pointer then moves
+    QTest::addColumn<QRect>("change"); // left, top, right, bottom moves of the window's edges
+    QTest::newRow("right edge") << QPoint(934, 300) << QPoint(60, 40) << QRect(QPoint(0, 0), QPoint(60, 0));
+    QTest::newRow("bottom edge, in the status bar") << QPoint(400, 548) << QPoint(-30, 70) << QRect(QPoint(0, 0), QPoint(0, 70));
+    QTest::newRow("bottom right corner") << QPoint(933, 549) << QPoint(25, 35) << QRect(QPoint(0, 0), QPoint(25, 35));
+    QTest::newRow("left edge") << QPoint(1, 200) << QPoint(-50, 10) << QRect(QPoint(-50, 0), QPoint(0, 0));
+    QTest::newRow("top edge, on the title bar") << QPoint(300, 1) << QPoint(5, -20) << QRect(QPoint(0, -20), QPoint(0, 0));
+    QTest::newRow("top left corner, narrowing") << QPoint(2, 2) << QPoint(40, 30) << QRect(QPoint(40, 30), QPoint(0, 0));
+}
+
+void TestMainWindow::edgesResizeTheWindow()
+{
+    QFETCH(QPoint, grab);
+    QFETCH(QPoint, drag);
+    QFETCH(QRect, change);
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect before = w.geometry();
+
+    // The widget under the pointer gets the events, as from the desktop.
+    QWidget *target = w.childAt(grab) ? w.childAt(grab) : &w;
+    const QPoint local = target->mapFrom(&w, grab);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+    QMouseEvent move(QEvent::MouseMove, local + drag, target->mapToGlobal(local + drag), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&move);
+    qApp->notify(target, &move);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local + drag);
+
+    const QRect after = w.geometry();
+    QCOMPARE(after.topLeft() - before.topLeft(), change.topLeft());
+    QCOMPARE(after.bottomRight() - before.bottomRight(), change.bottomRight());
+
+    // Away from the edges the same press and drag resize nothing.
+    QWidget *inside = w.childAt(w.width() / 2, w.height() / 2);
+    QVERIFY(inside);
+    QTest::mousePress(inside, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseRelease(inside, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(w.geometry(), after);
+}
+
+void TestMainWindow::monitorStaysAtItsEndThroughMaximise()
+{
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 300; ++i)
+        w.printMonitorInfo(QStringLiteral("AB CD 00 00 00 06 01 03 00 00 00 %1").arg(i), QColor("#ff0000"));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = mWin->monitor()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    QPushButton *maximise = w.findChild<QPushButton *>(QStringLiteral("TitleMaxBtn"));
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QTRY_VERIFY(w.isMaximized());
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.size(), QSize(935, 550));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // A pane the user scrolled back stays where it was left.
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QTRY_VERIFY(w.isMaximized());
+    QVERIFY(bar->value() < bar->maximum());
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QTRY_VERIFY(!w.isMaximized());
+    QCOMPARE(bar->value(), kept);
+}
+
+void TestMainWindow::columnsShowWholeTexts_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("ethernet") << false;
+    QTest::newRow("serial") << true;
+}
+
+void TestMainWindow::columnsShowWholeTexts()
+{
+    QFETCH(bool, serial);
+    initQuillvaneResources();
+    qApp->setStyleSheet(readStyleSheet());
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int n = 1; n <= 13; ++n) {
+        if (serial)
+            w.insertSerialDeviceList(QStringLiteral("%1;115200,N,8,1;12NTC4ADI_S;10.20.3%1;三号车间温度节点%1;0;3").arg(n));
+        else
+            w.insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:%1;192.168.100.%1;8DI8DO8NTC4ADI_E;10.20.3%1;三号车间温度节点%1;1;0;1;1")
+                                      .arg(n, 2, 10, QLatin1Char('0')));
+    }
+    QCoreApplication::processEvents();
+    QTableWidget *table = mWin->table();
+    QHeaderView *header = table->horizontalHeader();
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString name = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(name));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QModelIndex index = table->model()->index(row, c);
+            if (table->item(row, c)) {
+                const int needed = table->itemDelegate()->sizeHint(option, index).width();
+                QVERIFY2(table->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1, row %2").arg(name).arg(row)));
+            } else {
+                QVERIFY2(table->columnWidth(c) >= mWin->cellButton(row, c)->width(), qPrintable(name));
+            }
+        }
+    }
+    // The columns do not fit the default window: the table scrolls sideways, and the
+    // right-hand columns come into view from the keyboard.
+    QScrollBar *sideways = table->horizontalScrollBar();
+    QVERIFY(sideways->isVisible());
+    QVERIFY(sideways->maximum() > 0);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_End);
+    QTRY_COMPARE(sideways->value(), sideways->maximum());
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestMainWindow)

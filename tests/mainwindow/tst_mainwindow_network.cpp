@@ -3,15 +3,14 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTextBlock>
 #include <QTextCodec>
-#include <QTextEdit>
 
 #include <cstring>
 
 #include "common/common.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/networkworkerprobe.h"
@@ -73,7 +72,7 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
 
     CMainWindow window;
     QTableWidget *table = window.findChild<QTableWidget *>();
-    QTextEdit *monitor = window.findChild<QTextEdit *>();
+    CMonitorView *monitor = window.findChild<CMonitorView *>();
     QButtonGroup *lights = window.findChild<QButtonGroup *>(QStringLiteral("mLightBtnGroup"));
     {
         NetworkWorkerProbe probe(window.networkThread());
@@ -130,11 +129,11 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
     QTRY_COMPARE_WITH_TIMEOUT([&] {
         red.clear();
         blue.clear();
-        for (QTextBlock block = monitor->document()->begin(); block.isValid(); block = block.next()) {
-            const QRegularExpressionMatch m = line.match(block.text());
+        for (int n = 0; n < monitor->lineCount(); ++n) {
+            const QRegularExpressionMatch m = line.match(monitor->lineText(n));
             if (!m.hasMatch())
                 continue;
-            const QColor color = block.begin().fragment().charFormat().foreground().color();
+            const QColor color = monitor->lineColor(n);
             (color == QColor(QStringLiteral("#ff0000")) ? red : blue) << m.captured(1);
         }
         return blue.size();

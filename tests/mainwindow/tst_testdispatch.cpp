@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QTextEdit>
 
 #include <cstring>
 #include <iterator>
@@ -19,6 +18,7 @@
 #include "component/titlebar/titlebar.h"
 #include "dialog/testdialog/testdialogbase.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/messageboxrecorder.h"
@@ -414,7 +414,7 @@ void TestTestDispatch::pollPeer(int row, quint8 unit, ModbusPeer *peer)
     if (QTest::currentTestFailed())
         return;
 
-    QTextEdit *monitor = mWindow->findChild<QTextEdit *>();
+    CMonitorView *monitor = mWindow->findChild<CMonitorView *>();
     const int monitorStart = monitor->toPlainText().size();
     QList<QByteArray> sent;
     const QString opened = clickTest(row, [&](CTestDialogBase *w) {

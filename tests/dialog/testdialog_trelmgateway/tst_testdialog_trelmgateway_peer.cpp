@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTextEdit>
 
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 #include "mainwindow.h"
+#include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/messageboxrecorder.h"
@@ -171,7 +171,7 @@ void TestTrelmGatewayPeer::gatewayAgainstPeer()
     // Released with its pages once control is back in an event loop.
     QTRY_VERIFY(!gateway);
     // Every request, the gateway's own and its pages', went to the monitor pane.
-    const QString monitor = mainWindow.findChild<QTextEdit *>()->toPlainText();
+    const QString monitor = mainWindow.findChild<CMonitorView *>()->toPlainText();
     for (const char *request : {"03 04 01 00 00 23", "03 02 00 00 00 08", "03 01 00 00 00 08", "03 05 00 02 FF 00",
                                 "03 04 00 00 00 04", "03 03 00 00 00 02", "03 06 00 01 30 39"})
         QVERIFY2(monitor.contains(byteArrayToHexString(hexFrame(request))), request);

@@ -1,0 +1,249 @@
+#include "devicetable.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTimerEvent>
+
+namespace {
+// Rows added below the view are laid out at most this often.
+const qint64 BELOW_VIEW_LAYOUT_MS = 100;
+
+// The row-number header. Its width is that of its widest number; a plain header finds it
+// by measuring up to two hundred sections on every change, so every new row would cost
+// two hundred style measurements. Row numbers grow with the row, so the first and the
+// last section tell the width.
+class CRowHeader : public QHeaderView
+{
+public:
+    explicit CRowHeader(QWidget *parent)
+        : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own row header is set up.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        ensurePolished();
+        QSize hint(0, 0);
+        if (count() > 0)
+            hint = sectionSizeFromContents(0).expandedTo(sectionSizeFromContents(count() - 1));
+        return hint;
+    }
+};
+} // namespace
+
+CDeviceTable::CDeviceTable(QWidget *parent)
+    : QTableWidget(parent)
+{
+    setVerticalHeader(new CRowHeader(this));
+}
+
+int CDeviceTable::appendRow()
+{
+    const int row = rowCount();
+    // A row below the view changes nothing the row-number header shows; it is painted
+    // with the next layout, not once a row.
+    if (!rowsInView(row, row) && verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(false);
+    insertRow(row);
+    return row;
+}
+
+void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
+{
+    widget->move(-widget->width() - 1, -widget->height() - 1);
+    setCellWidget(row, column, widget);
+}
+
+void CDeviceTable::resetContentWidths()
+{
+    mContentWidths.clear();
+    mStretchHeaderWidth = -1;
+}
+
+int CDeviceTable::sizeHintForColumn(int column) const
+{
+    const int width = mContentWidths.value(column, 0);
+    // As the base class counts it: one pixel for the grid line.
+    return showGrid() ? width + 1 : width;
+}
+
+int CDeviceTable::stretchColumnMinimum() const
+{
+    const QHeaderView *header = horizontalHeader();
+    // Header texts are measured once per column layout; the style sheet makes each
+    // measurement costly, and rows come by the thousand.
+    const bool measureHeaders = mStretchHeaderWidth < 0;
+    int minimum = 0;
+    for (int column = 0; column < columnCount(); ++column) {
+        if (header->sectionResizeMode(column) != QHeaderView::Stretch)
+            continue;
+        if (measureHeaders)
+            minimum = qMax(minimum, header->sectionSizeHint(column));
+        minimum = qMax(minimum, sizeHintForColumn(column));
+    }
+    if (measureHeaders)
+        mStretchHeaderWidth = minimum;
+    return qMax(minimum, mStretchHeaderWidth);
+}
+
+void CDeviceTable::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        mStretchHeaderWidth = -1;
+    QTableWidget::changeEvent(event);
+}
+
+// Measured the way the base class measures a cell for sizeHintForColumn: the cell
+// widget's own width bounded by its limits, and what the delegate needs for the item.
+int CDeviceTable::cellWidth(const QModelIndex &index) const
+{
+    int width = 0;
+    if (QWidget *widget = indexWidget(index)) {
+        widget->ensurePolished();
+        width = qBound(widget->minimumSize().width(), widget->sizeHint().width(), widget->maximumSize().width());
+    }
+    // A cell without an item holds no text the delegate would need room for.
+    if (!itemFromIndex(index))
+        return width;
+    return qMax(width, itemDelegate(index)->sizeHint(viewOptions(), index).width());
+}
+
+void CDeviceTable::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles)
+{
+    // Called for each cell as its item or cell widget is set; only the cells that
+    // changed are measured.
+    if (topLeft.isValid() && bottomRight.isValid()) {
+        if (mContentWidths.size() < columnCount())
+            mContentWidths.resize(columnCount());
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column() && column < mContentWidths.size(); ++column) {
+                const int width = cellWidth(model()->index(row, column));
+                if (width > mContentWidths[column]) {
+                    mContentWidths[column] = width;
+                    // A wider column changes the rows in view as well.
+                    mOnlyAddedBelowView = false;
+                }
+            }
+        }
+        mPlacedRows = qMin(mPlacedRows, topLeft.row());
+        if (rowsInView(topLeft.row(), bottomRight.row()))
+            mOnlyAddedBelowView = false;
+    }
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+void CDeviceTable::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    // Rows put in above others move those others' cell widgets.
+    if (end + 1 < rowCount())
+        mPlacedWith.clear();
+    if (rowsInView(start, end))
+        mOnlyAddedBelowView = false;
+    // All the base class does for a shown table is place the cell widgets again, for
+    // those of later rows; rows added at the end have none yet and move none.
+    if (end + 1 < rowCount() || !isVisible())
+        QTableWidget::rowsInserted(parent, start, end);
+}
+
+void CDeviceTable::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    mPlacedWith.clear();
+    mPlacedRows = 0;
+    mOnlyAddedBelowView = false;
+    QTableWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+bool CDeviceTable::rowsInView(int first, int last) const
+{
+    // Every row has the default height here; asking the header for row positions would
+    // make it lay out its pending rows first, on every call.
+    const int height = verticalHeader()->defaultSectionSize();
+    const int offset = verticalHeader()->offset();
+    return first * height - offset < viewport()->height() && (last + 1) * height - offset > 0;
+}
+
+void CDeviceTable::reset()
+{
+    mOnlyAddedBelowView = false;
+    QTableWidget::reset();
+}
+
+void CDeviceTable::setRootIndex(const QModelIndex &index)
+{
+    mOnlyAddedBelowView = false;
+    QTableWidget::setRootIndex(index);
+}
+
+void CDeviceTable::doItemsLayout()
+{
+    if (!mOnlyAddedBelowView) {
+        QTableWidget::doItemsLayout();
+    } else if (mSinceLayout.isValid() && mSinceLayout.elapsed() < BELOW_VIEW_LAYOUT_MS) {
+        // Rows below the view, soon after the last layout: they join the next one, so a
+        // stream of rows lays out and repaints the headers a few times a second, not once
+        // a row.
+        if (!mLayoutLater.isActive())
+            mLayoutLater.start(int(BELOW_VIEW_LAYOUT_MS - mSinceLayout.elapsed()), this);
+        return;
+    } else {
+        // What the base class does, less repainting the whole view: scroll bars and
+        // cell widgets follow the new rows, the rows in view stay as they were painted.
+        updateGeometries();
+        if (!verticalHeader()->updatesEnabled())
+            verticalHeader()->setUpdatesEnabled(true);
+    }
+    mLayoutLater.stop();
+    mSinceLayout.start();
+    mOnlyAddedBelowView = true;
+}
+
+void CDeviceTable::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == mLayoutLater.timerId())
+        doItemsLayout();
+    else
+        QTableWidget::timerEvent(event);
+}
+
+QVector<int> CDeviceTable::placement() const
+{
+    QVector<int> out;
+    out.reserve(2 * columnCount() + 2);
+    for (int column = 0; column < columnCount(); ++column)
+        out << columnViewportPosition(column) << columnWidth(column);
+    out << rowViewportPosition(0) << verticalHeader()->defaultSectionSize();
+    return out;
+}
+
+void CDeviceTable::updateEditorGeometries()
+{
+    if (placement() != mPlacedWith) {
+        // Columns or scroll position changed: every cell widget moves. The base class
+        // may run a pending layout first, which comes back here.
+        QTableWidget::updateEditorGeometries();
+        mPlacedWith = placement();
+        mPlacedRows = rowCount();
+        return;
+    }
+    // Only rows added since the last placing; the others are where they belong.
+    QStyleOptionViewItem option = viewOptions();
+    for (int row = mPlacedRows; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const QModelIndex index = model()->index(row, column);
+            QWidget *widget = indexWidget(index);
+            if (!widget)
+                continue;
+            option.rect = visualRect(index);
+            if (option.rect.isValid()) {
+                widget->show();
+                itemDelegate(index)->updateEditorGeometry(widget, option, index);
+            } else {
+                widget->hide();
+            }
+        }
+    }
+    mPlacedRows = rowCount();
+}

@@ -1,0 +1,69 @@
+#ifndef DEVICETABLE_H
+#define DEVICETABLE_H
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QTableWidget>
+#include <QVector>
+
+// The device table of the main window. A plain QTableWidget spends, on every inserted
+// row, time that grows with the rows already there: it measures its contents-sized
+// columns over the whole table and places the cell widgets of every row again. This
+// one keeps the widest cell of each column as cells are set, and places only the cell
+// widgets of new rows while the columns and the scroll position stay as they were, and
+// does not repaint its view for rows added below it; rows that stream in below the view
+// are laid out together a few times a second.
+class CDeviceTable : public QTableWidget
+{
+public:
+    explicit CDeviceTable(QWidget *parent = nullptr);
+
+    // Adds an empty row at the end; returns its index.
+    int appendRow();
+    // setCellWidget for a widget not yet shown anywhere. The table shows a new cell
+    // widget at once and places it later; until then it waits outside the view, where
+    // showing it repaints nothing.
+    void setNewCellWidget(int row, int column, QWidget *widget);
+
+    // Widest cell of the column seen since the columns were last set up.
+    int sizeHintForColumn(int column) const override;
+    // Forgets the widths measured so far, header texts included; for a table that takes
+    // a new column layout.
+    void resetContentWidths();
+    // Width no column may go below: the widest header text and cell of the columns
+    // that stretch, so that none of them is clipped. The header applies it to all.
+    int stretchColumnMinimum() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
+    void updateEditorGeometries() override;
+    void timerEvent(QTimerEvent *event) override;
+    void doItemsLayout() override;
+    void reset() override;
+    void setRootIndex(const QModelIndex &index) override;
+
+private:
+    int cellWidth(const QModelIndex &index) const;
+    // What the cell widgets' places depend on: column places and widths, row height
+    // and the scroll offset.
+    QVector<int> placement() const;
+    bool rowsInView(int first, int last) const;
+
+    QVector<int> mContentWidths;
+    // Widest header text of the stretching columns; -1 until measured.
+    mutable int mStretchHeaderWidth = -1;
+    QVector<int> mPlacedWith;
+    // Rows below this one have cell widgets not yet placed.
+    int mPlacedRows = 0;
+    // Since the last items layout, nothing changed but rows added below the view; the
+    // layout then has nothing in view to repaint.
+    bool mOnlyAddedBelowView = false;
+    QElapsedTimer mSinceLayout;
+    QBasicTimer mLayoutLater;
+};
+
+#endif // DEVICETABLE_H
