@@ -4,10 +4,6 @@
 
 namespace {
 
-//                                     MBAP  unit  PDU  check exact  segments unit-from-status
-constexpr ModbusFraming_t kTcpFraming{true,  6,    7,   0,    true,  true,    true};
-constexpr ModbusFraming_t kRtuFraming{false, 0,    1,   2,    false, false,   false};
-
 // The MBAP length (bytes 4 and 5, high byte first) counts what follows byte 5.
 constexpr int kTcpLengthPos = 4;
 constexpr int kTcpMbapSize = 6;
@@ -49,7 +45,7 @@ ModbusTransport modbusTransportOf(int connectStatus)
 
 const ModbusFraming_t &modbusFraming(ModbusTransport transport)
 {
-    return transport == ModbusTransport::Tcp ? kTcpFraming : kRtuFraming;
+    return transport == ModbusTransport::Tcp ? kModbusTcpFraming : kModbusRtuFraming;
 }
 
 quint16 serialCalulatCrc(const quint8 *buf, int len)

@@ -46,6 +46,10 @@ struct ModbusFraming_t {
     constexpr int minReplySize() const { return replySize(0); }
 };
 
+//                                             MBAP   unit PDU check exact  segments unit-from-status
+inline constexpr ModbusFraming_t kModbusTcpFraming{true,  6,   7,  0,    true,  true,    true};
+inline constexpr ModbusFraming_t kModbusRtuFraming{false, 0,   1,  2,    false, false,   false};
+
 const ModbusFraming_t &modbusFraming(ModbusTransport transport);
 
 // How strictly the total length of an RTU reply is held against its byte count.

@@ -9,11 +9,8 @@ constexpr quint16 kListStartAddr = 0x0100;
 constexpr quint16 kListRegisters = 35;
 constexpr int kListByteCount = 2 * kListRegisters;
 constexpr int kCodesFirstRegister = 3;
-
-const ModbusFraming_t &rtu()
-{
-    return modbusFraming(ModbusTransport::Rtu);
-}
+constexpr const ModbusFraming_t &kRtu = kModbusRtuFraming;
+static_assert(kTrelmListReplySize == kRtu.replySize(kListByteCount), "the whole list reply");
 
 } // namespace
 
@@ -25,18 +22,17 @@ QByteArray trelmDeviceListRequest(quint8 unitId)
 
 bool isTrelmDeviceListReply(const QByteArray &reply)
 {
-    return reply.size() >= rtu().replyDataStart()
-           && quint8(reply.at(rtu().pduStart)) == MODBUS_READ_INPUT_REGISTERS
-           && quint8(reply.at(rtu().byteCountPos())) == kListByteCount;
+    return reply.size() >= kRtu.replyDataStart()
+           && quint8(reply.at(kRtu.pduStart)) == MODBUS_READ_INPUT_REGISTERS
+           && quint8(reply.at(kRtu.byteCountPos())) == kListByteCount;
 }
 
 QStringList trelmDeviceCodes(const QByteArray &reply)
 {
-    static_assert(kTrelmListReplySize == 3 + kListByteCount + 2, "unit, function, byte count, data, CRC");
     QStringList codes;
     if (reply.size() < kTrelmListReplySize)
         return codes;
-    const int firstCodeByte = rtu().replyDataStart() + 2 * kCodesFirstRegister;
+    const int firstCodeByte = kRtu.replyDataStart() + 2 * kCodesFirstRegister;
     for (int slot = 0; slot < kTrelmSlotCount; ++slot) {
         const int at = firstCodeByte + 4 * slot;
         // The high byte of the first register is the code's second character.
