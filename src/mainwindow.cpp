@@ -33,9 +33,9 @@
 #include "dialog/configdialog/modbusconfigdialog.h"
 #include "dialog/configdialog/mqttconfigdialog.h"
 #include "dialog/configdialog/searchdialog.h"
-#include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "testdialogdispatch.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialogbase.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "modbus/modbusframe.h"
+#include "testdialogdispatch.h"
 
 QByteArray hexBytes(const QString &text)
 {

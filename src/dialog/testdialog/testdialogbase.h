@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbuspoller.h"
 
 class QGridLayout;
 class QLineEdit;

@@ -6,8 +6,8 @@
 #include <QRegExp>
 #include <QRegExpValidator>
 
-#include "dialog/testdialog/modbusframe.h"
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbusframe.h"
+#include "modbus/modbuspoller.h"
 
 namespace {
 

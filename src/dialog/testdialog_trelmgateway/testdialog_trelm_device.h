@@ -8,7 +8,7 @@
 #include <QVector>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbuspoller.h"
 
 class QGridLayout;
 class QKeyEvent;

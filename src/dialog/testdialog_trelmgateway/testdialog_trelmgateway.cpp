@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "dialog/configdialog/dialogframe.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_AE04.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_AE08.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_AM04.h"
@@ -38,15 +37,10 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_QR32.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_QT16.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_QT32.h"
+#include "modbus/modbusframe.h"
+#include "modbus/trelmdevicelist.h"
 
 namespace {
-
-// The list: registers 0x0100-0x0122; the codes start at register 0x0103.
-const quint16 kListStartAddr = 0x0100;
-const quint16 kListRegisters = 35;
-const int kListByteCount = 2 * kListRegisters;
-const int kListReplySize = 3 + kListByteCount + 2;
-const int kFirstCodeByte = 9;
 
 using PageFactory = CTestDialog_Trelm_Device *(*)(int modbusID, const ModbusStartAddr_t &modbusStartAddr);
 
@@ -80,34 +74,6 @@ const TrelmPageType_t kPageTypes[] = {
 };
 
 } // namespace
-
-QByteArray trelmDeviceListRequest(quint8 unitId)
-{
-    return buildReadRequest(ModbusTransport::Rtu, unitId, MODBUS_READ_INPUT_REGISTERS, kListStartAddr,
-                            kListRegisters);
-}
-
-bool isTrelmDeviceListReply(const QByteArray &reply)
-{
-    return reply.size() >= 3 && quint8(reply.at(1)) == MODBUS_READ_INPUT_REGISTERS
-           && quint8(reply.at(2)) == kListByteCount;
-}
-
-QStringList trelmDeviceCodes(const QByteArray &reply)
-{
-    QStringList codes;
-    if (reply.size() < kListReplySize)
-        return codes;
-    for (int slot = 0; slot < kTrelmSlotCount; ++slot) {
-        const int at = kFirstCodeByte + 4 * slot;
-        // The high byte of the first register is the code's second character.
-        if (reply.at(at) == 0)
-            continue;
-        const char code[4] = {reply.at(at + 1), reply.at(at), reply.at(at + 3), reply.at(at + 2)};
-        codes << QString::fromLatin1(code, int(qstrnlen(code, sizeof code)));
-    }
-    return codes;
-}
 
 CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusID,
                                                 const ModbusStartAddr_t &modbusStartAddr)
@@ -235,7 +201,7 @@ void CTestDialog_TrelmGateway::reveModbusCmd(QByteArray cmd)
     if (!modbusReplyEnvelopeOk(ModbusTransport::Rtu, cmd, mModebusID))
         return;
     if (isTrelmDeviceListReply(cmd)) {
-        if (cmd.size() < kListReplySize || mListReceived)
+        if (cmd.size() < kTrelmListReplySize || mListReceived)
             return;
         mListReceived = true;
         mListTimer->stop();

@@ -18,20 +18,6 @@ class CModbusLine;
 class CTitleBar;
 class CTestDialog_Trelm_Device;
 
-// ---- The sub-module list of the gateway ----
-// 16 slots of four-character codes in the input registers 0x0103-0x0122; each register
-// holds two characters, the first in its low byte.
-constexpr int kTrelmSlotCount = 16;
-
-// Function 04 for the 35 input registers from 0x0100, in RTU form.
-QByteArray trelmDeviceListRequest(quint8 unitId);
-// Of a reply that passed the CRC and unit checks: whether it answers the list read
-// (function 04, byte count 70), whatever its length.
-bool isTrelmDeviceListReply(const QByteArray &reply);
-// The codes of the occupied slots in slot order, each ending at its first zero byte;
-// empty for a reply shorter than the 75 bytes of the list.
-QStringList trelmDeviceCodes(const QByteArray &reply);
-
 // The page of a sub-module code (exact, case-sensitive), without a parent; nullptr for
 // a code the program has no page for.
 CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusID,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/common.h"
+#include "common/modulecatalog.h"
 
 namespace {
 
@@ -151,35 +152,7 @@ int searchSameMACDev(NetworkDevice_t newDevice, QList<NetworkDevice_t> nwkDevice
 
 QString getNwkDevTypeString(unsigned char typeIndex)
 {
-    switch (typeIndex) {
-    case DEV_16DI8DO_E: return QStringLiteral("16DI8DO_E");
-    case DEV_12NTC6ADI_E: return QStringLiteral("12NTC6ADI_E");
-    case DEV_8ADVI_E: return QStringLiteral("8ADVI_E");
-    case DEV_16ADI_E: return QStringLiteral("16ADI_E");
-    case DEV_12NTC4ADI_E: return QStringLiteral("12NTC4ADI_E");
-    case DEV_8NTC8ADI_E: return QStringLiteral("8NTC8ADI_E");
-    case DEV_8NTC_E: return QStringLiteral("8NTC_E");
-    case DEV_8ADI_E: return QStringLiteral("8ADI_E");
-    case DEV_8PT100_E: return QStringLiteral("8PT100_E");
-    case DEV_4ADI2AQ_E: return QStringLiteral("4ADI2AQ_E");
-    case DEV_8ADI4AQ_E: return QStringLiteral("8ADI4AQ_E");
-    case DEV_4NTC2AQ_E: return QStringLiteral("4NTC2AQ_E");
-    case DEV_8NTC4AQ_E: return QStringLiteral("8NTC4AQ_E");
-    case DEV_32ADI_E: return QStringLiteral("32ADI_E");
-    case DEV_4AQ_E: return QStringLiteral("4AQ_E");
-    case DEV_8AQ_E: return QStringLiteral("8AQ_E");
-    case DEV_8DI8D0_E: return QStringLiteral("8DI8DO_E");
-    case DEV_16DI_E: return QStringLiteral("16DI_E");
-    case DEV_16DO_E: return QStringLiteral("16DO_E");
-    case DEV_16DI16D0_E: return QStringLiteral("16DI16DO_E");
-    case DEV_32DI_E: return QStringLiteral("32DI_E");
-    case DEV_32DO_E: return QStringLiteral("32DO_E");
-    case DEV_8DI8DO8ADI4AQ_E: return QStringLiteral("8DI8DO8ADI4AQ_E");
-    case DEV_8DI8DO8NTC4AQ_E: return QStringLiteral("8DI8DO8NTC4AQ_E");
-    case DEV_8DI8DO8NTC4ADI_E: return QStringLiteral("8DI8DO8NTC4ADI_E");
-    case DEV_TRELM_GATEWAY_E: return QStringLiteral("TRELM_GW_E");
-    default: return QStringLiteral("未知设备");
-    }
+    return moduleTypeText(ModuleLink::Ethernet, typeIndex);
 }
 
 QString nwkMacString(const quint8 *mac)

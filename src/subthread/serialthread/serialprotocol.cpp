@@ -4,29 +4,14 @@
 
 #include <cstring>
 
+#include "common/modulecatalog.h"
+
 namespace {
 
 QTextCodec *nameCodec()
 {
     return QTextCodec::codecForName("GB2312");
 }
-
-struct TypeText {
-    int code;
-    const char *text;
-};
-
-const TypeText kSerialTypeTexts[] = {
-    {1, "16DI8DO_S"},        {4, "12NTC6ADI_S"},      {7, "8ADVI_S"},
-    {10, "16ADI_S"},         {12, "12NTC4ADI_S"},     {14, "8NTC8ADI_S"},
-    {16, "8NTC_S"},          {18, "8ADI_S"},          {20, "8PT100_S"},
-    {22, "4ADI2AQ_S"},       {24, "8ADI4AQ_S"},       {26, "4NTC2AQ_S"},
-    {28, "8NTC4AQ_S"},       {30, "32ADI_S"},         {32, "4AQ_S"},
-    {34, "8AQ_S"},           {36, "4AW_S"},           {101, "8DI8DO_S"},
-    {103, "16DI_S"},         {105, "16DO_S"},         {107, "16DI16DO_S"},
-    {109, "32DI_S"},         {111, "32DO_S"},         {151, "8DI8DO8ADI4AQ_S"},
-    {153, "8DI8DO8NTC4AQ_S"}, {155, "8DI8DO8NTC4ADI_S"}, {201, "TRELM_GW_S"},
-};
 
 // LEN of a reply whose data (ID through the last data byte) has this many bytes.
 constexpr int replyLen(int datMax) { return datMax + 1; }
@@ -87,11 +72,7 @@ int searchSameIdDev(SerialDevice_t newDevice, QList<SerialDevice_t> serialDevice
 
 QString getSerialDevTypeString(unsigned char typeIndex)
 {
-    for (const TypeText &entry : kSerialTypeTexts) {
-        if (entry.code == typeIndex)
-            return QString::fromLatin1(entry.text);
-    }
-    return QStringLiteral("未知设备");
+    return moduleTypeText(ModuleLink::Serial, typeIndex);
 }
 
 QString serialParaString(const SerialDevice_t &device)

@@ -31,6 +31,9 @@ enum SERIAL_FRAME_BYTE_LIST {
 };
 // Bytes of a frame outside LEN: the two head letters, LEN itself, CR and LF.
 constexpr int SERIAL_FRAME_OVERHEAD = 5;
+// Frame end: this long without a byte closes the received buffer and the worker hands
+// it on.
+constexpr int SERIAL_FRAME_END_MS = 100;
 // The shortest frame: no data bytes.
 constexpr int SERIAL_FRAME_MIN_SIZE = 8;
 // The longest buffer that can still be a frame the program accepts: a private frame

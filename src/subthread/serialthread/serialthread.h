@@ -24,8 +24,7 @@ public:
         SINGLE_BADU_SCAN = 1, // at the rate the port was opened with
     };
 
-    // Frame end: this long without a byte closes the received buffer and hands it on.
-    static constexpr int kFrameEndMs = 100;
+    static constexpr int kFrameEndMs = SERIAL_FRAME_END_MS;
 
     explicit CSerialThread(QObject *parent = nullptr);
     ~CSerialThread() override;

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialog_32ADI.h"
+#include "modbus/modbusframe.h"
 
 class BenchAnalogTestDialog : public QObject
 {

@@ -14,11 +14,12 @@
 #include <QSignalSpy>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbusframe.h"
+#include "common/modulecatalog.h"
 #include "dialog/testdialog/testdialogbase.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "modbus/modbusframe.h"
 #include "support/fuzz_support.h"
 #include "support/fuzz_windows.h"
+#include "testdialogdispatch.h"
 
 namespace {
 
@@ -77,13 +78,13 @@ void takeSent(Window &w)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzApplication();
-    for (const TestDialogType_t &type : testDialogTypes()) {
+    for (const ModuleType_t &type : moduleCatalog()) {
         const QString designation = QString::fromLatin1(type.designation);
-        if (type.ethernet)
+        if (type.ethernetWindow)
             gWindows.push_back(Window{designation, true, nullptr, nullptr, QByteArray()});
-        if (type.serial) {
+        if (type.serialWindow) {
             // The gateway is not a module window; it has a target of its own.
-            std::unique_ptr<QDialog> probe(type.serial(1));
+            std::unique_ptr<QDialog> probe(type.serialWindow(1));
             if (qobject_cast<CTestDialogBase *>(probe.get()))
                 gWindows.push_back(Window{designation, false, nullptr, nullptr, QByteArray()});
         }

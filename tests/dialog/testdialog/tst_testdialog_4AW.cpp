@@ -11,10 +11,10 @@
 
 #include "component/switchbutton/switchbutton.h"
 #include "component/titlebar/titlebar.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialog_4AW.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "modbus/modbusframe.h"
 #include "support/messageboxrecorder.h"
+#include "testdialogdispatch.h"
 
 // The weighing module window, opened as a "4AW_S" row opens it and driven through the
 // slots the main window wires: connect status, received chunks and poll ticks in,

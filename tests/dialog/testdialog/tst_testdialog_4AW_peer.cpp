@@ -11,11 +11,11 @@
 #include "common/common.h"
 #include "component/switchbutton/switchbutton.h"
 #include "dialog/testdialog/testdialog_4AW.h"
-#include "dialog/testdialog/testdialogdispatch.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/ptyline.h"
+#include "testdialogdispatch.h"
 
 // The weighing window opened as a "4AW_S" row opens it, wired to the serial worker as the
 // main window wires it, polls a libmodbus RTU slave at the far end of a pty pair: it shows

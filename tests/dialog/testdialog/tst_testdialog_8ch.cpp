@@ -13,8 +13,8 @@
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "dialog/configdialog/messageboxdialog.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialogbase.h"
+#include "modbus/modbusframe.h"
 #include "support/testdialogharness.h"
 
 // The test windows of the eight-channel modules (analog, temperature, digital and mixed),

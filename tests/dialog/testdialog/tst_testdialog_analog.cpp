@@ -13,9 +13,9 @@
 #include "component/circlelight/circlelight.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/configdialog/messageboxdialog.h"
-#include "dialog/testdialog/modbusframe.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "modbus/modbusframe.h"
 #include "support/testdialogharness.h"
+#include "testdialogdispatch.h"
 
 // The analog input, temperature and analog output test windows, driven through the slots
 // and signals the main window wires: connect status, received chunks and poll ticks in,

@@ -6,10 +6,10 @@
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "dialog/configdialog/messageboxdialog.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog/testdialogbase.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "modbus/modbusframe.h"
 #include "support/testdialogview.h"
+#include "testdialogdispatch.h"
 
 namespace {
 

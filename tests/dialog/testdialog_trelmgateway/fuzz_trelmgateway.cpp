@@ -17,9 +17,10 @@
 #include <QStringList>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbusframe.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "modbus/modbusframe.h"
+#include "modbus/trelmdevicelist.h"
 #include "support/fuzz_support.h"
 #include "support/fuzz_windows.h"
 #include "support/trelmgatewayfixture.h"

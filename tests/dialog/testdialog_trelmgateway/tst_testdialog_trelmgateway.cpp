@@ -9,12 +9,12 @@
 
 #include "component/switchbutton/switchbutton.h"
 #include "dialog/configdialog/messageboxdialog.h"
-#include "dialog/testdialog/testdialogdispatch.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 #include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
-#include "support/messageboxrecorder.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/messageboxrecorder.h"
 #include "support/trelmgatewayfixture.h"
+#include "testdialogdispatch.h"
 
 // The gateway test window: its one list request, the pages it builds from the list
 // reply with their start addresses, where replies go, page switching, and the end of

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dialog/testdialog/modbusframe.h"
+#include "modbus/modbusframe.h"
 
 namespace {
 

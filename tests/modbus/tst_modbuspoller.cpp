@@ -2,7 +2,7 @@
 #include <QTcpSocket>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbuspoller.h"
 #include "support/modbuspeer.h"
 
 namespace {

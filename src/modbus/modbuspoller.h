@@ -12,7 +12,7 @@
 #include <QString>
 #include <QVector>
 
-#include "dialog/testdialog/modbusframe.h"
+#include "modbus/modbusframe.h"
 
 class QTimer;
 class CModbusPoller;

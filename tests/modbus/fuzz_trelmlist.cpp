@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
+#include "modbus/trelmdevicelist.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "common/common.h"
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbuspoller.h"
 
 class BenchModbusReply : public QObject
 {

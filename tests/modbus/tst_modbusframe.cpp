@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "dialog/testdialog/modbusframe.h"
+#include "modbus/modbusframe.h"
 
 Q_DECLARE_METATYPE(ModbusTransport)
 Q_DECLARE_METATYPE(RtuReplyLength)

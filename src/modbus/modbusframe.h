@@ -20,6 +20,38 @@ enum class ModbusTransport {
 // UDP_CONNECTED speaks Modbus TCP; every other connection kind Modbus RTU.
 ModbusTransport modbusTransportOf(int connectStatus);
 
+// How one transport wraps a PDU (function code and its fields), stated once:
+// TCP: AB CD 00 00 len-hi len-lo unit | PDU            (the MBAP length counts unit and PDU)
+// RTU:                            unit | PDU | CRC-lo CRC-hi
+// A read reply's PDU is function, byte count, data.
+struct ModbusFraming_t {
+    bool mbapHeader;    // the six MBAP bytes go in front of the unit id
+    int unitPos;        // where the unit id sits
+    int pduStart;       // where the function code sits
+    int checksumSize;   // bytes behind the PDU: the CRC (low byte first), or none
+    // A reply must be exactly as long as its byte count says: over TCP the MBAP length
+    // fixes the frame; over RTU the window chooses (RtuReplyLength).
+    bool exactReplyLength;
+    // Replies arrive in segments that are joined by their MBAP length before the checks.
+    bool segmented;
+    // The unit id comes with the connect status (the network worker reports the device's).
+    bool unitIdFromConnectStatus;
+
+    constexpr int byteCountPos() const { return pduStart + 1; }
+    constexpr int replyDataStart() const { return pduStart + 2; }
+    // A read reply with byteCount data bytes.
+    constexpr int replySize(int byteCount) const { return replyDataStart() + byteCount + checksumSize; }
+    // The shortest reply the checks look at (an exception reply's code takes the byte
+    // count's place).
+    constexpr int minReplySize() const { return replySize(0); }
+};
+
+//                                             MBAP   unit PDU check exact  segments unit-from-status
+inline constexpr ModbusFraming_t kModbusTcpFraming{true,  6,   7,  0,    true,  true,    true};
+inline constexpr ModbusFraming_t kModbusRtuFraming{false, 0,   1,  2,    false, false,   false};
+
+const ModbusFraming_t &modbusFraming(ModbusTransport transport);
+
 // How strictly the total length of an RTU reply is held against its byte count.
 // Exact: the frame is exactly 5 + byte count long. AtLeast: it is not shorter (some
 // windows take the data from the front of a longer frame whose CRC still holds).

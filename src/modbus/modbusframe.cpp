@@ -1,26 +1,14 @@
-#include "dialog/testdialog/modbusframe.h"
+#include "modbus/modbusframe.h"
 
 #include "common/common.h"
 
 namespace {
 
-// TCP: AB CD 00 00 00 len unit | function byte-count data...
-constexpr int kTcpUnitPos = 6;
-constexpr int kTcpFunctionPos = 7;
-constexpr int kTcpByteCountPos = 8;
-constexpr int kTcpHeaderSize = 9;
 // The MBAP length (bytes 4 and 5, high byte first) counts what follows byte 5.
 constexpr int kTcpLengthPos = 4;
 constexpr int kTcpMbapSize = 6;
 // MBAP header, unit id and the longest PDU (253 bytes).
 constexpr int kTcpMaxFrameSize = 260;
-
-// RTU: unit function byte-count data... crc-lo crc-hi
-constexpr int kRtuFunctionPos = 1;
-constexpr int kRtuByteCountPos = 2;
-constexpr int kRtuHeaderSize = 3;
-constexpr int kRtuCrcSize = 2;
-constexpr int kRtuMinReplySize = kRtuHeaderSize + kRtuCrcSize;
 
 quint8 byteAt(const QByteArray &bytes, int pos)
 {
@@ -37,22 +25,15 @@ QByteArray fivePdu(quint8 function, quint16 address, quint16 value)
     return QByteArray(pdu, sizeof pdu);
 }
 
-bool tcpReplyIs(const QByteArray &reply, quint8 unitId, const ModbusReplyKind_t &kind)
+// The envelope (length, checksum, unit) has been checked already.
+bool replyIs(const ModbusFraming_t &framing, const QByteArray &reply, RtuReplyLength lengthRule,
+             const ModbusReplyKind_t &kind)
 {
-    return reply.size() == kTcpHeaderSize + kind.byteCount
-           && byteAt(reply, kTcpUnitPos) == unitId
-           && byteAt(reply, kTcpFunctionPos) == kind.function
-           && byteAt(reply, kTcpByteCountPos) == kind.byteCount;
-}
-
-// The envelope (length, CRC, unit) has been checked already.
-bool rtuReplyIs(const QByteArray &reply, RtuReplyLength lengthRule, const ModbusReplyKind_t &kind)
-{
-    const int wanted = kRtuMinReplySize + kind.byteCount;
-    const bool lengthOk = lengthRule == RtuReplyLength::Exact ? reply.size() == wanted
-                                                              : reply.size() >= wanted;
-    return byteAt(reply, kRtuFunctionPos) == kind.function
-           && byteAt(reply, kRtuByteCountPos) == kind.byteCount && lengthOk;
+    const int wanted = framing.replySize(kind.byteCount);
+    const bool exact = framing.exactReplyLength || lengthRule == RtuReplyLength::Exact;
+    const bool lengthOk = exact ? reply.size() == wanted : reply.size() >= wanted;
+    return byteAt(reply, framing.pduStart) == kind.function
+           && byteAt(reply, framing.byteCountPos()) == kind.byteCount && lengthOk;
 }
 
 } // namespace
@@ -60,6 +41,11 @@ bool rtuReplyIs(const QByteArray &reply, RtuReplyLength lengthRule, const Modbus
 ModbusTransport modbusTransportOf(int connectStatus)
 {
     return connectStatus == UDP_CONNECTED ? ModbusTransport::Tcp : ModbusTransport::Rtu;
+}
+
+const ModbusFraming_t &modbusFraming(ModbusTransport transport)
+{
+    return transport == ModbusTransport::Tcp ? kModbusTcpFraming : kModbusRtuFraming;
 }
 
 quint16 serialCalulatCrc(const quint8 *buf, int len)
@@ -80,16 +66,16 @@ quint16 serialCalulatCrc(const QByteArray &bytes)
 
 QByteArray buildModbusRequest(ModbusTransport transport, quint8 unitId, const QByteArray &pdu)
 {
+    const ModbusFraming_t &framing = modbusFraming(transport);
     QByteArray frame;
-    if (transport == ModbusTransport::Tcp) {
+    frame.reserve(framing.pduStart + pdu.size() + framing.checksumSize);
+    if (framing.mbapHeader) {
         const int length = 1 + pdu.size();
-        frame.reserve(7 + pdu.size());
         frame.append(char(0xAB)).append(char(0xCD)).append(char(0x00)).append(char(0x00));
         frame.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
-        frame.append(static_cast<char>(unitId)).append(pdu);
-    } else {
-        frame.reserve(3 + pdu.size());
-        frame.append(static_cast<char>(unitId)).append(pdu);
+    }
+    frame.append(static_cast<char>(unitId)).append(pdu);
+    if (framing.checksumSize > 0) {
         const quint16 crc = serialCalulatCrc(frame);
         frame.append(static_cast<char>(crc & 0xFF)).append(static_cast<char>(crc >> 8));
     }
@@ -133,12 +119,12 @@ int modbusReplyByteCount(quint8 function, quint16 count)
 
 bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, quint8 unitId)
 {
-    if (transport == ModbusTransport::Tcp)
-        return reply.size() >= kTcpHeaderSize && byteAt(reply, kTcpUnitPos) == unitId;
-    // Below five bytes not even an exception reply fits; a two-byte FF FF carries a
+    const ModbusFraming_t &framing = modbusFraming(transport);
+    // Below five RTU bytes not even an exception reply fits; a two-byte FF FF carries a
     // CRC of its own and must not get as far as its byte count.
-    return reply.size() >= kRtuMinReplySize && serialCalulatCrc(reply) == 0
-           && byteAt(reply, 0) == unitId;
+    return reply.size() >= framing.minReplySize()
+           && (framing.checksumSize == 0 || serialCalulatCrc(reply) == 0)
+           && byteAt(reply, framing.unitPos) == unitId;
 }
 
 std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByteArray &chunk)
@@ -175,15 +161,13 @@ int matchModbusReply(ModbusTransport transport, RtuReplyLength lengthRule, const
 {
     if (!modbusReplyEnvelopeOk(transport, reply, unitId))
         return -1;
+    const ModbusFraming_t &framing = modbusFraming(transport);
     for (int i = 0; i < kinds.size(); ++i) {
         const ModbusReplyKind_t &kind = kinds.at(i);
-        const bool match = transport == ModbusTransport::Tcp ? tcpReplyIs(reply, unitId, kind)
-                                                             : rtuReplyIs(reply, lengthRule, kind);
-        if (!match)
+        if (!replyIs(framing, reply, lengthRule, kind))
             continue;
         if (data)
-            *data = reply.mid(transport == ModbusTransport::Tcp ? kTcpHeaderSize : kRtuHeaderSize,
-                              kind.byteCount);
+            *data = reply.mid(framing.replyDataStart(), kind.byteCount);
         return i;
     }
     return -1;

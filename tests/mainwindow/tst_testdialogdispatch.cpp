@@ -1,8 +1,9 @@
 #include <QtTest>
 
 #include "common/common.h"
+#include "common/modulecatalog.h"
 #include "dialog/testdialog/testdialogbase.h"
-#include "dialog/testdialog/testdialogdispatch.h"
+#include "testdialogdispatch.h"
 
 // Which window class a device-type text opens under each reading of the row.
 class TestTestDialogDispatch : public QObject
@@ -69,8 +70,8 @@ void TestTestDialogDispatch::windowByTypeText()
 void TestTestDialogDispatch::typeTextsAreUnique()
 {
     QSet<QString> seen;
-    for (const TestDialogType_t &type : testDialogTypes()) {
-        QVERIFY(type.serial);
+    for (const ModuleType_t &type : moduleCatalog()) {
+        QVERIFY(type.serialWindow);
         QVERIFY2(!seen.contains(type.designation), type.designation);
         seen.insert(type.designation);
     }

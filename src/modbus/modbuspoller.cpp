@@ -1,9 +1,9 @@
-#include "dialog/testdialog/modbuspoller.h"
+#include "modbus/modbuspoller.h"
 
 #include <QTimer>
 
 #include "common/common.h"
-#include "subthread/serialthread/serialthread.h"
+#include "subthread/serialthread/serialprotocol.h"
 
 CModbusLine::CModbusLine(QObject *parent)
     : QObject(parent)
@@ -35,7 +35,7 @@ CModbusPoller *CModbusLine::answerer()
     // The serial worker hands a chunk on only after a pause of its frame end: one that
     // arrives sooner after the newest request left cannot hold that request's answer;
     // it is the late answer of the request before.
-    if (mUnanswered.size() >= 2 && mClock.elapsed() - mUnanswered.last().at < CSerialThread::kFrameEndMs)
+    if (mUnanswered.size() >= 2 && mClock.elapsed() - mUnanswered.last().at < SERIAL_FRAME_END_MS)
         return mUnanswered.takeFirst().poller;
     CModbusPoller *newest = mUnanswered.last().poller;
     mUnanswered.clear();
@@ -147,8 +147,7 @@ bool CModbusPoller::sameTarget(const QByteArray &a, const QByteArray &b) const
 
 int CModbusPoller::pduStart() const
 {
-    // Behind the MBAP header and unit id over TCP, behind the unit id over RTU.
-    return mTransport == ModbusTransport::Tcp ? 7 : 1;
+    return modbusFraming(mTransport).pduStart;
 }
 
 void CModbusPoller::setLine(CModbusLine *line)
@@ -197,7 +196,7 @@ void CModbusPoller::showConnectStatus(QString statusInfo)
         emit modeErrorSignal();
         return;
     }
-    if (mTransport == ModbusTransport::Tcp)
+    if (modbusFraming(mTransport).unitIdFromConnectStatus)
         setUnitId(static_cast<quint8>(statusInfo.toInt() & 0xFF));
     startPolling();
     emit pollingStartedSignal();
@@ -211,7 +210,7 @@ void CModbusPoller::reveModbusCmd(QByteArray cmd)
     if (mLine)
         mLine->replyWindowClosed();
 
-    if (mTransport == ModbusTransport::Tcp) {
+    if (modbusFraming(mTransport).segmented) {
         // TCP may hand a reply over in several segments; it is checked once whole.
         const std::optional<QByteArray> whole = joinModbusTcpSegments(&mTcpRevBuf, cmd);
         if (!whole)

@@ -1,0 +1,47 @@
+#ifndef MODULECATALOG_H
+#define MODULECATALOG_H
+
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+class QDialog;
+
+// The module catalog: one row per module designation ("16DI", "4AW", "TRELM_GW" ...)
+// with its device type codes (DEV_TYPE_LIST) and its test windows. The workers name a
+// code by its row: the designation + "_E" for the Ethernet code, + "_S" for the serial
+// code, "未知设备" for a code no row holds. The dispatch opens a row's window for those
+// texts.
+//
+// The rows are defined beside the dispatch (modulecatalogrows.cpp), where the window
+// classes are known; down here a window is only a function that makes one.
+
+// Every window class is built the same way: with no parent, by MAC text or by address.
+using EthernetTestDialogFactory = QDialog *(*)(const QString &devMac);
+using SerialTestDialogFactory = QDialog *(*)(int modbusID);
+
+// A code the row does not have.
+constexpr int kNoTypeCode = -1;
+
+struct ModuleType_t {
+    const char *designation;
+    int ethernetCode; // kNoTypeCode: the network worker gives the module no text
+    int serialCode;
+    EthernetTestDialogFactory ethernetWindow; // nullptr: not tested over Ethernet
+    SerialTestDialogFactory serialWindow;
+};
+
+// How a row is read: an Ethernet scan's codes and texts ("_E"), or a serial scan's ("_S").
+enum class ModuleLink { Ethernet, Serial };
+
+// Every row, once each designation.
+const QVector<ModuleType_t> &moduleCatalog();
+
+// The text of a type code read the link's way.
+QString moduleTypeText(ModuleLink link, quint8 code);
+
+// The row whose designation + the link's suffix is typeText (exact, case-sensitive), or
+// nullptr.
+const ModuleType_t *moduleTypeOfText(ModuleLink link, const QString &typeText);
+
+#endif // MODULECATALOG_H
