@@ -74,5 +74,10 @@ inline QStringList noticeBox(const QString &text, const QString &icon)
 {
     return {QStringLiteral("提示"), text, icon, QStringLiteral("modal")};
 }
+// The warning that ends a test window or gateway page, as shown() lists it.
+inline QStringList testWindowWarning(const QString &text)
+{
+    return {QStringLiteral("警  告"), text, QStringLiteral("/image/warning.png"), QStringLiteral("modal")};
+}
 
 #endif // MESSAGEBOXRECORDER_H

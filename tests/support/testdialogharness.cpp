@@ -13,6 +13,7 @@
 #include "dialog/testdialog/testdialogbase.h"
 #include "modbus/modbusframe.h"
 #include "testdialogdispatch.h"
+#include "support/messageboxrecorder.h"
 
 QByteArray hexBytes(const QString &text)
 {
@@ -219,7 +220,7 @@ void TestDialogHarness::enter(const QString &labelText, const QString &typed)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-void TestDialogHarness::checkEndsAfterThreeMisses(const std::function<QStringList()> &boxes)
+void TestDialogHarness::checkEndsAfterThreeMisses(const MessageBoxRecorder &boxes)
 {
     auto *testWindow = qobject_cast<CTestDialogBase *>(window.get());
     QVERIFY(testWindow);
@@ -228,11 +229,16 @@ void TestDialogHarness::checkEndsAfterThreeMisses(const std::function<QStringLis
     QVERIFY(testWindow->poller()->isPolling());
     for (int miss = 0; miss < 2; ++miss) {
         invoke("reveTimeout");
-        QVERIFY(boxes().isEmpty());
+        QVERIFY(boxes.boxes.isEmpty());
     }
     invoke("reveTimeout");
-    QCOMPARE(boxes(), QStringList{"警  告|Modbus通信失败，请检查通信配置！|" + QCoreApplication::applicationDirPath()
-                                  + "/image/warning.png"});
+    QCOMPARE(boxes.shown(), QList<QStringList>{testWindowWarning("Modbus通信失败，请检查通信配置！")});
     QTRY_VERIFY(!window->isVisible());
     QVERIFY(!testWindow->poller()->isPolling());
+}
+
+void addTransports(const QString &name, const std::function<void(QTestData &)> &fill)
+{
+    fill(QTest::newRow(qPrintable(name + " tcp")) << int(UDP_CONNECTED));
+    fill(QTest::newRow(qPrintable(name + " rtu")) << int(SERIAL_CONNECTED));
 }

@@ -12,6 +12,8 @@
 
 class QLabel;
 class QLineEdit;
+class QTestData;
+class MessageBoxRecorder;
 class QRadioButton;
 class QWidget;
 
@@ -63,13 +65,17 @@ struct TestDialogHarness {
     // Types into an output edit and ends the editing with Return.
     void enter(const QString &labelText, const QString &typed);
     // Three reply time-outs in a row on a polling window: the first two pass quietly, the
-    // third stops polling, shows the warning and closes the window. boxes() lists the
-    // message boxes shown so far as "title|text|icon".
-    void checkEndsAfterThreeMisses(const std::function<QStringList()> &boxes);
+    // third stops polling, shows the warning and closes the window. boxes records the
+    // message boxes.
+    void checkEndsAfterThreeMisses(const MessageBoxRecorder &boxes);
 
     int connectStatus;
     std::unique_ptr<QDialog> window;
     QSignalSpy sent;
 };
+
+// The same data rows for both transports: "<name> tcp" and "<name> rtu", each starting
+// with the connect status (int) and filled on by fill.
+void addTransports(const QString &name, const std::function<void(QTestData &)> &fill);
 
 #endif // TESTDIALOGHARNESS_H

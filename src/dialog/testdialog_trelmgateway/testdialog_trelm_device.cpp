@@ -1,6 +1,5 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,11 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "component/circlelight/circlelight.h"
-#include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
-#include "dialog/configdialog/messageboxdialog.h"
-#include "dialog/testdialog/testdialogwidgets.h"
 
 namespace {
 
@@ -106,27 +101,18 @@ ModbusPollSettings_t CTestDialog_Trelm_Device::pollSettings()
 
 CTestDialog_Trelm_Device::CTestDialog_Trelm_Device(int modbusID, const ModbusStartAddr_t &modbusStartAddr,
                                                    const TrelmChannelMix_t &mix, QWidget *parent)
-    : QDialog(parent)
+    : CChannelPanel(SERIAL_CONNECTED, pollSettings(), modbusStartAddr.doutStartAddr, modbusStartAddr.aoutStartAddr,
+                    parent)
     , mMix(mix)
     , mModbusStartAddr(modbusStartAddr)
-    , mPoller(new CModbusPoller(SERIAL_CONNECTED, pollSettings(), this))
 {
     initWindow();
-    connect(mPoller, SIGNAL(sendModbusCmdSignal(QByteArray)), this, SIGNAL(sendModbusCmdSignal(QByteArray)));
-    connect(mPoller, SIGNAL(monitorInfoSignal(QString, QColor)), this, SIGNAL(monitorInfoSignal(QString, QColor)));
-    connect(mPoller, SIGNAL(communicationLostSignal(QString)), this, SLOT(onCommunicationLost(QString)));
-    mPoller->setReadSet(readSet());
+    poller()->setReadSet(readSet());
     // Queues the read set once; nothing leaves before startTest.
-    mPoller->setUnitId(quint8(modbusID & 0xFF));
+    poller()->setUnitId(quint8(modbusID & 0xFF));
 }
 
-CTestDialog_Trelm_Device::~CTestDialog_Trelm_Device()
-{
-    // A field that still has the focus loses it while the widgets go: that is no entry
-    // to write any more.
-    for (QLineEdit *edit : qAsConst(m_pAQ))
-        disconnect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
-}
+CTestDialog_Trelm_Device::~CTestDialog_Trelm_Device() = default;
 
 ModbusStartAddr_t CTestDialog_Trelm_Device::nextStartAddresses() const
 {
@@ -149,36 +135,12 @@ QStringList CTestDialog_Trelm_Device::headerTexts() const
 void CTestDialog_Trelm_Device::startTest(QString info)
 {
     Q_UNUSED(info);
-    mPoller->startPolling();
+    poller()->startPolling();
 }
 
 void CTestDialog_Trelm_Device::stopTest()
 {
-    mPoller->stopPolling();
-}
-
-void CTestDialog_Trelm_Device::reveModbusCmd(QByteArray cmd)
-{
-    mPoller->reveModbusCmd(cmd);
-}
-
-void CTestDialog_Trelm_Device::reveTimeout()
-{
-    mPoller->reveTimeout();
-}
-
-void CTestDialog_Trelm_Device::sendModbusCmd()
-{
-    mPoller->sendModbusCmd();
-}
-
-void CTestDialog_Trelm_Device::onCommunicationLost(QString message)
-{
-    CMessageBoxDialog::showMessageBox(QStringLiteral("警  告"), message,
-                                      QCoreApplication::applicationDirPath() + QStringLiteral("/image/warning.png"),
-                                      true, nullptr);
-    // The gateway window that holds the page ends with it.
-    window()->close();
+    poller()->stopPolling();
 }
 
 void CTestDialog_Trelm_Device::keyPressEvent(QKeyEvent *event)
@@ -188,25 +150,6 @@ void CTestDialog_Trelm_Device::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void CTestDialog_Trelm_Device::changeDoutState(bool state)
-{
-    const int output = mSwitchButton.indexOf(qobject_cast<CSwitchButton *>(sender()));
-    if (output < 0)
-        return;
-    mPoller->writeCoil(quint16(mModbusStartAddr.doutStartAddr + output), state);
-}
-
-void CTestDialog_Trelm_Device::changeAqValue()
-{
-    // A sub-module's outputs follow those of the sub-modules listed before it.
-    writeOutputField(mPoller, m_pAQ, sender(), mModbusStartAddr.aoutStartAddr);
-}
-
-void CTestDialog_Trelm_Device::onValueSwitchBtn(bool state)
-{
-    m_pValueSwitchBtn->setText(state ? tr("切换采集值") : tr("切换实际值"));
 }
 
 // ---- Panels ----
@@ -240,27 +183,13 @@ QWidget *CTestDialog_Trelm_Device::createDigitalBody()
     if (mMix.digitalInputs > 0) {
         addHeader(layout, "  数字量输入  ",
                   rangeText("[ DI:1%1 - 1%2 ]", mModbusStartAddr.dinStartAddr, mMix.digitalInputs));
-        QGridLayout *grid = new QGridLayout;
-        for (int i = 0; i < mMix.digitalInputs; ++i) {
-            CCircleLight *lamp = new CCircleLight;
-            mCircleLight.append(lamp);
-            addLampSwitchCell(grid, i, mMix.pairsPerRow, tr("DI%1").arg(i), lamp);
-        }
-        layout->addLayout(grid);
+        layout->addLayout(createLampGrid(mMix.digitalInputs, mMix.pairsPerRow, tr("DI")));
     }
     if (mMix.digitalOutputs > 0) {
         addHeader(layout, "  数字量输出  ",
                   rangeText(mMix.blankBeforeOutputRange ? " [ DQ:0%1-0%2 ]" : "[ DQ:0%1-0%2 ]",
                             mModbusStartAddr.doutStartAddr, mMix.digitalOutputs));
-        QGridLayout *grid = new QGridLayout;
-        for (int i = 0; i < mMix.digitalOutputs; ++i) {
-            CSwitchButton *button = new CSwitchButton;
-            button->setText(tr("关"), tr("开"));
-            connect(button, SIGNAL(checkedChanged(bool)), this, SLOT(changeDoutState(bool)));
-            mSwitchButton.append(button);
-            addLampSwitchCell(grid, i, mMix.pairsPerRow, tr("DQ%1").arg(i), button);
-        }
-        layout->addLayout(grid);
+        layout->addLayout(createSwitchGrid(mMix.digitalOutputs, mMix.pairsPerRow, tr("DQ")));
     }
     return body;
 }
@@ -290,25 +219,16 @@ QWidget *CTestDialog_Trelm_Device::createAnalogInputBody()
     QWidget *body = createBody("TestDialogSubWindow", &layout);
     addHeader(layout, kind, rangeText("[ AI:3%1-3%2 ]", mModbusStartAddr.ainStartAddr, mMix.analogInputs));
 
-    m_pValueSwitchBtn = new QRadioButton(tr("切换实际值"));
-    // Alone in its parent, so each click turns it on or off.
-    m_pValueSwitchBtn->setAutoExclusive(false);
-    connect(m_pValueSwitchBtn, SIGNAL(toggled(bool)), this, SLOT(onValueSwitchBtn(bool)));
-    layout->addWidget(m_pValueSwitchBtn);
+    layout->addWidget(createValueSwitch());
 
     QGridLayout *grid = new QGridLayout;
     setAnalogGridSpacing(grid, mMix.analogOutputs > 0);
     for (int i = 0; i < mMix.analogInputs; ++i) {
         QWidget *widget;
-        if (mMix.analogInputKind == TrelmAnalogInput::Current) {
-            QLineEdit *field = createValueField(true);
-            m_pADI.append(field);
-            widget = field;
-        } else {
-            CValueStatusLabel *label = new CValueStatusLabel;
-            m_pTemperature.append(label);
-            widget = label;
-        }
+        if (mMix.analogInputKind == TrelmAnalogInput::Current)
+            widget = createInputField();
+        else
+            widget = createTemperatureLabel();
         addAnalogCell(grid, i / 2, i % 2, QStringLiteral("%1%2").arg(tr(stem)).arg(i), widget);
     }
     layout->addLayout(grid);
@@ -323,12 +243,8 @@ QWidget *CTestDialog_Trelm_Device::createAnalogOutputBody()
               rangeText("[ AQ:4%1-4%2 ]", mModbusStartAddr.aoutStartAddr, mMix.analogOutputs));
     QGridLayout *grid = new QGridLayout;
     setAnalogGridSpacing(grid, true);
-    for (int i = 0; i < mMix.analogOutputs; ++i) {
-        QLineEdit *edit = createOutputField();
-        connect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
-        m_pAQ.append(edit);
-        addAnalogCell(grid, i / 2, (i % 2) * 2, QStringLiteral("%1%2").arg(tr("AQ")).arg(i), edit);
-    }
+    for (int i = 0; i < mMix.analogOutputs; ++i)
+        addAnalogCell(grid, i / 2, (i % 2) * 2, QStringLiteral("%1%2").arg(tr("AQ")).arg(i), createOutputEdit());
     layout->addLayout(grid);
     return body;
 }
@@ -340,50 +256,29 @@ QVector<ModbusRead_t> CTestDialog_Trelm_Device::readSet()
     // Inputs before their outputs, digital before analog.
     QVector<ModbusRead_t> reads;
     if (mMix.digitalInputs > 0)
-        reads.append({MODBUS_READ_DISCRETE_INPUTS, quint16(mModbusStartAddr.dinStartAddr),
-                      quint16(mMix.digitalInputs), [this](const QByteArray &data) { showLamps(data); }});
+        reads.append(lampRead(mModbusStartAddr.dinStartAddr));
     if (mMix.digitalOutputs > 0)
-        reads.append({MODBUS_READ_COILS, quint16(mModbusStartAddr.doutStartAddr), quint16(mMix.digitalOutputs),
-                      [this](const QByteArray &data) { showSwitches(data); }});
+        reads.append(switchRead(mModbusStartAddr.doutStartAddr));
     if (mMix.analogInputs > 0)
         reads.append({MODBUS_READ_INPUT_REGISTERS, quint16(mModbusStartAddr.ainStartAddr),
-                      quint16(mMix.analogInputs), [this](const QByteArray &data) { showAnalogInputs(data); }});
+                      quint16(mMix.analogInputs), [this](const QByteArray &data) {
+                          // Every reply holds this page's channels only, from its first one.
+                          showCurrents(data, 0, true);
+                          showTemperatures(data);
+                      }});
     if (mMix.analogOutputs > 0)
         reads.append({MODBUS_READ_HOLDING_REGISTERS, quint16(mModbusStartAddr.aoutStartAddr),
-                      quint16(mMix.analogOutputs), [this](const QByteArray &data) { showOutputs(data); }});
+                      quint16(mMix.analogOutputs), [this](const QByteArray &data) { showOutputs(data, 0); }});
     return reads;
 }
 
-void CTestDialog_Trelm_Device::showLamps(const QByteArray &data)
+void CTestDialog_Trelm_Device::showTemperatures(const QByteArray &data)
 {
-    for (int i = 0; i < mCircleLight.size(); ++i)
-        mCircleLight.at(i)->setLightColor(modbusBit(data, i) ? CCircleLight::green : CCircleLight::gray);
-}
-
-void CTestDialog_Trelm_Device::showSwitches(const QByteArray &data)
-{
-    // setChecked does not signal, so a read-back never writes.
-    for (int i = 0; i < mSwitchButton.size(); ++i)
-        mSwitchButton.at(i)->setChecked(modbusBit(data, i));
-}
-
-void CTestDialog_Trelm_Device::showAnalogInputs(const QByteArray &data)
-{
-    const bool actual = m_pValueSwitchBtn->isChecked();
-    for (int i = 0; i < m_pADI.size(); ++i) {
+    const bool actual = showActualValues();
+    for (int i = 0; i < m_pNTC.size(); ++i) {
         const int raw = modbusSignedRegister(data, i);
-        m_pADI.at(i)->setText(actual ? analogCurrentText(raw) : QString::number(raw));
-    }
-    for (int i = 0; i < m_pTemperature.size(); ++i) {
-        const int raw = modbusSignedRegister(data, i);
-        CValueStatusLabel *label = m_pTemperature.at(i);
+        CValueStatusLabel *label = m_pNTC.at(i);
         label->setValue(actual ? QString::number(raw / 10.0, 'f', 2) : QString::number(raw));
         label->setStatus(temperatureStatus(mMix.analogInputKind, raw));
     }
-}
-
-void CTestDialog_Trelm_Device::showOutputs(const QByteArray &data)
-{
-    // The reply holds this page's outputs only, from its first one.
-    showOutputFields(m_pAQ, data, 0);
 }

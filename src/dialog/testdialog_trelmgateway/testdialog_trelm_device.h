@@ -1,24 +1,16 @@
 #ifndef TESTDIALOG_TRELM_DEVICE_H
 #define TESTDIALOG_TRELM_DEVICE_H
 
-#include <QByteArray>
-#include <QColor>
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
 #include "common/common.h"
 #include "modbus/modbuspoller.h"
+#include "dialog/channelpanel/channelpanel.h"
 
-class QGridLayout;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QVBoxLayout;
-class CCircleLight;
-class CSwitchButton;
-class CValueStatusLabel;
 
 // What the analog inputs of a sub-module measure; it decides the widget, the texts and
 // how a reading is shown.
@@ -53,12 +45,14 @@ TrelmChannelMix_t trelmAnalogMix(int inputs, TrelmAnalogInput kind, int outputs)
 // labels) for input registers, editable fields for holding registers, each panel headed
 // by its kind and address range. It polls through its own engine while it is the
 // current page; its frames and monitor lines leave through its signals, which the
-// gateway window relays, and the gateway window hands it the replies.
+// gateway window relays, and the gateway window hands it the replies (reveModbusCmd:
+// one frame counts as an answer whatever it holds). Widgets, decoding and writes are
+// those of every channel panel (CChannelPanel).
 //
 // The page classes only name their mix:
 //   CTestDialog_Trelm_DT08::CTestDialog_Trelm_DT08(int modbusID, ModbusStartAddr_t a, QWidget *p)
 //       : CTestDialog_Trelm_Device(modbusID, a, kMix, p) {}
-class CTestDialog_Trelm_Device : public QDialog
+class CTestDialog_Trelm_Device : public CChannelPanel
 {
     Q_OBJECT
 public:
@@ -72,37 +66,17 @@ public:
     const ModbusStartAddr_t &startAddresses() const { return mModbusStartAddr; }
     // The start addresses of a sub-module listed after this one.
     ModbusStartAddr_t nextStartAddresses() const;
-    CModbusPoller *poller() const { return mPoller; }
 
-    // The channel widgets, in channel order (empty where the page has none).
-    const QVector<CCircleLight *> &lamps() const { return mCircleLight; }
-    const QVector<CSwitchButton *> &switches() const { return mSwitchButton; }
+    // The 0-20 mA input fields, in channel order (empty where the page has none).
     const QVector<QLineEdit *> &inputFields() const { return m_pADI; }
-    const QVector<CValueStatusLabel *> &temperatureLabels() const { return m_pTemperature; }
-    const QVector<QLineEdit *> &outputEdits() const { return m_pAQ; }
-    QRadioButton *valueSwitch() const { return m_pValueSwitchBtn; }
     // The panel headers, top to bottom.
     QStringList headerTexts() const;
-
-signals:
-    void sendModbusCmdSignal(QByteArray cmd);
-    void monitorInfoSignal(QString info, QColor color);
 
 public slots:
     // The text is not used. The first frame leaves at once, then one per 300 ms.
     virtual void startTest(QString info);
     // Stops the ticks only: queue, widgets and the count of missed replies stay.
     virtual void stopTest();
-    // One frame from the gateway window; it counts as an answer whatever it holds.
-    virtual void reveModbusCmd(QByteArray cmd);
-    void reveTimeout();
-    void sendModbusCmd();
-    // checkedChanged(bool) of every switch: one coil write for that output.
-    void changeDoutState(bool state);
-    // editingFinished() of every output field: one register write for that output.
-    void changeAqValue();
-    // The raw/actual switch: relabels itself; the next reply shows the new form.
-    void onValueSwitchBtn(bool state);
 
 protected:
     CTestDialog_Trelm_Device(int modbusID, const ModbusStartAddr_t &modbusStartAddr,
@@ -110,9 +84,6 @@ protected:
 
     // Escape belongs to the gateway window: a page is part of it, not a dialog of its own.
     void keyPressEvent(QKeyEvent *event) override;
-
-private slots:
-    void onCommunicationLost(QString message);
 
 private:
     void initWindow();
@@ -122,21 +93,11 @@ private:
     QVector<ModbusRead_t> readSet();
     QLabel *addHeader(QVBoxLayout *layout, const char *kind, const QString &range);
 
-    void showLamps(const QByteArray &data);
-    void showSwitches(const QByteArray &data);
-    void showAnalogInputs(const QByteArray &data);
-    void showOutputs(const QByteArray &data);
+    void showTemperatures(const QByteArray &data);
 
     const TrelmChannelMix_t mMix;
     const ModbusStartAddr_t mModbusStartAddr;
-    QRadioButton *m_pValueSwitchBtn = nullptr;
-    QVector<CCircleLight *> mCircleLight;
-    QVector<CSwitchButton *> mSwitchButton;
-    QVector<QLineEdit *> m_pADI;
-    QVector<CValueStatusLabel *> m_pTemperature;
-    QVector<QLineEdit *> m_pAQ;
     QVector<QLabel *> mHeaders;
-    CModbusPoller *mPoller;
 };
 
 #endif // TESTDIALOG_TRELM_DEVICE_H

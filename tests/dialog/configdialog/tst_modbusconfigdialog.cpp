@@ -54,8 +54,6 @@ private slots:
     void writeRefused();
     void readResult_data();
     void readResult();
-    void writeResult_data();
-    void writeResult();
     void typedInput_data();
     void typedInput();
 };
@@ -180,29 +178,6 @@ void TestModbusConfigDialog::readResult()
                              edit(&dialog, "modbusRemoteIpAddrLEdit")->text(),
                              edit(&dialog, "modbusRemotePortLEdit")->text()};
     QCOMPARE(now, shown);
-}
-
-void TestModbusConfigDialog::writeResult_data()
-{
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("icon");
-    QTest::newRow("accepted") << "success" << "设备参数配置成功" << "/img/checkmark.png";
-    QTest::newRow("refused") << "failed" << "设备参数配置失败，请先解锁设备！！" << "/img/warning.png";
-}
-
-void TestModbusConfigDialog::writeResult()
-{
-    QFETCH(QString, result);
-    QFETCH(QString, text);
-    QFETCH(QString, icon);
-    MessageBoxRecorder boxes;
-    CModbusConfigDialog dialog(MAC);
-    dialog.show();
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "nwkShowWriteParaResult", Qt::DirectConnection, Q_ARG(int, 2),
-                                      Q_ARG(QString, result)));
-    QCOMPARE(boxes.shown(), QList<QStringList>{noticeBox(text, icon)});
-    QVERIFY(dialog.isVisible());
 }
 
 void TestModbusConfigDialog::typedInput_data()

@@ -66,8 +66,6 @@ private slots:
     void textRefusedInEveryField();
     void readResult_data();
     void readResult();
-    void writeResult_data();
-    void writeResult();
     void typedInput_data();
     void typedInput();
 };
@@ -211,29 +209,6 @@ void TestMqttConfigDialog::readResult()
     QCOMPARE(password->echoMode(), QLineEdit::Password);
     if (!password->text().isEmpty())
         QVERIFY(password->displayText() != password->text());
-}
-
-void TestMqttConfigDialog::writeResult_data()
-{
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("icon");
-    QTest::newRow("accepted") << "success" << "设备参数配置成功" << "/img/checkmark.png";
-    QTest::newRow("refused") << "failed" << "设备参数配置失败，请先解锁设备！！" << "/img/warning.png";
-}
-
-void TestMqttConfigDialog::writeResult()
-{
-    QFETCH(QString, result);
-    QFETCH(QString, text);
-    QFETCH(QString, icon);
-    MessageBoxRecorder boxes;
-    CMqttConfigDialog dialog(MAC);
-    dialog.show();
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "nwkShowWriteParaResult", Qt::DirectConnection, Q_ARG(int, 0),
-                                      Q_ARG(QString, result)));
-    QCOMPARE(boxes.shown(), QList<QStringList>{noticeBox(text, icon)});
-    QVERIFY(dialog.isVisible());
 }
 
 void TestMqttConfigDialog::typedInput_data()

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <functional>
 
 #include "common/common.h"
 #include "component/circlelight/circlelight.h"
@@ -15,6 +14,7 @@
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialogbase.h"
 #include "modbus/modbusframe.h"
+#include "support/messageboxrecorder.h"
 #include "support/testdialogharness.h"
 
 // The test windows of the eight-channel modules (analog, temperature, digital and mixed),
@@ -34,14 +34,6 @@ const QString kPtHeader = "  PT100采集值，单位°C，显示值=10*实际值
 const QString kAqHeader = "  AQ输出值";
 const QString kDiHeader = "  数字量输入";
 const QString kDoHeader = "  数字量输出";
-
-QStringList gBoxes; // "title|text|icon" of every message box shown
-
-void addTransports(const QString &name, const std::function<void(QTestData &)> &fill)
-{
-    fill(QTest::newRow(qPrintable(name + " tcp")) << int(UDP_CONNECTED));
-    fill(QTest::newRow(qPrintable(name + " rtu")) << int(SERIAL_CONNECTED));
-}
 
 CTestDialogBase *windowOf(const Harness &h)
 {
@@ -102,7 +94,6 @@ class TestEightChannelTestDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void layout_data();
     void layout();
@@ -127,19 +118,14 @@ private slots:
     void readBackSkipsEditBeingTyped();
     void silentDeviceEndsTest_data();
     void silentDeviceEndsTest();
-};
 
-void TestEightChannelTestDialogs::initTestCase()
-{
-    CMessageBoxDialog::setHook([](const QString &title, const QString &text, const QString &icon, bool) {
-        gBoxes << title + "|" + text + "|" + icon;
-        return 0;
-    });
-}
+private:
+    MessageBoxRecorder mBoxes;
+};
 
 void TestEightChannelTestDialogs::init()
 {
-    gBoxes.clear();
+    mBoxes.boxes.clear();
 }
 
 void TestEightChannelTestDialogs::layout_data()
@@ -527,7 +513,7 @@ void TestEightChannelTestDialogs::rejectedReplies()
     checkUntouched(h);
     // Ignored, but an answer all the same: the count of missed replies starts over.
     QCOMPARE(windowOf(h)->poller()->missCount(), 0);
-    QVERIFY(gBoxes.isEmpty());
+    QVERIFY(mBoxes.boxes.isEmpty());
 }
 
 void TestEightChannelTestDialogs::statusLampKeepsColourOnUnknownState_data()
@@ -786,7 +772,7 @@ void TestEightChannelTestDialogs::silentDeviceEndsTest()
 {
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
-    h.checkEndsAfterThreeMisses([] { return gBoxes; });
+    h.checkEndsAfterThreeMisses(mBoxes);
 }
 
 QTEST_MAIN(TestEightChannelTestDialogs)

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "common/common.h"
-#include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialogbase.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/networkworkerprobe.h"
 #include "support/ptyline.h"
@@ -24,8 +24,6 @@
 // register on the user's input, and ends with the warning once the peer falls silent.
 
 namespace {
-
-QStringList gBoxTexts;
 
 constexpr int kWait = 10000;
 constexpr int kModbusPort = 1502;
@@ -138,6 +136,7 @@ private slots:
     void splitTcpReplyShown();
 
 private:
+    MessageBoxRecorder mBoxes;
     UdpDeviceSim *mSim = nullptr;
     CNetworkThread *mNetworkWorker = nullptr;
     NetworkWorkerProbe *mProbe = nullptr;
@@ -149,11 +148,6 @@ private:
 
 void TestEightChannelTestDialogPeer::initTestCase()
 {
-    CMessageBoxDialog::setHook([](const QString &, const QString &text, const QString &, bool) {
-        gBoxTexts << text;
-        return 0;
-    });
-
     mSim = new UdpDeviceSim;
     QVERIFY(mSim->start());
     mSim->devices.append(ethernetModule());
@@ -229,7 +223,7 @@ void TestEightChannelTestDialogPeer::pollsPeer()
     QFETCH(QStringList, inputs);
     QFETCH(QStringList, holding);
     QFETCH(QStringList, shown);
-    gBoxTexts.clear();
+    mBoxes.boxes.clear();
 
     const bool ethernet = connectStatus == UDP_CONNECTED;
     ModbusPeer &peer = ethernet ? mTcpPeer : mRtuPeer;
@@ -284,11 +278,11 @@ void TestEightChannelTestDialogPeer::pollsPeer()
         h.enter("AQ1", "12345");
         QTRY_COMPARE_WITH_TIMEOUT(peer.holdingRegister(1), quint16(12345), kWait);
     }
-    QVERIFY(gBoxTexts.isEmpty());
+    QVERIFY(mBoxes.boxes.isEmpty());
 
     // A silent peer ends the test after the third missed reply.
     peer.setSilent(true);
-    QTRY_COMPARE_WITH_TIMEOUT(gBoxTexts, QStringList{"Modbus通信失败，请检查通信配置！"}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes.texts(), QStringList{"Modbus通信失败，请检查通信配置！"}, kWait);
     QVERIFY(!window->isVisible());
     QVERIFY(!qobject_cast<CTestDialogBase *>(window)->poller()->isPolling());
 }
@@ -297,7 +291,7 @@ void TestEightChannelTestDialogPeer::pollsPeer()
 // values, and the test runs on without a warning.
 void TestEightChannelTestDialogPeer::splitTcpReplyShown()
 {
-    gBoxTexts.clear();
+    mBoxes.boxes.clear();
     SplitReplyPeer peer;
     QVERIFY(peer.listen());
 
@@ -319,7 +313,7 @@ void TestEightChannelTestDialogPeer::splitTcpReplyShown()
     // Many replies later the window still polls and has warned of nothing.
     QTRY_VERIFY_WITH_TIMEOUT(peer.replies >= 10, kWait);
     QVERIFY(window->isVisible());
-    QVERIFY(gBoxTexts.isEmpty());
+    QVERIFY(mBoxes.boxes.isEmpty());
     window->close();
 }
 

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <functional>
 #include <memory>
 
 #include "common/common.h"
@@ -14,8 +13,9 @@
 #include "component/valuestatuslabel/valuestatuslabel.h"
 #include "dialog/configdialog/messageboxdialog.h"
 #include "modbus/modbusframe.h"
-#include "support/testdialogharness.h"
 #include "testdialogdispatch.h"
+#include "support/messageboxrecorder.h"
+#include "support/testdialogharness.h"
 
 // The analog input, temperature and analog output test windows, driven through the slots
 // and signals the main window wires: connect status, received chunks and poll ticks in,
@@ -25,18 +25,7 @@ namespace {
 
 const QStringList kTypes{"16ADI", "32ADI", "12NTC4ADI", "12NTC6ADI", "4AQ", "4ADI2AQ", "4NTC2AQ"};
 
-struct Box {
-    QString title, text, icon;
-};
-QList<Box> gBoxes;
-
 using Harness = TestDialogHarness;
-
-void addTransports(const QString &name, const std::function<void(QTestData &)> &fill)
-{
-    fill(QTest::newRow(qPrintable(name + " tcp")) << int(UDP_CONNECTED));
-    fill(QTest::newRow(qPrintable(name + " rtu")) << int(SERIAL_CONNECTED));
-}
 
 } // namespace
 
@@ -44,7 +33,6 @@ class TestAnalogTestDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void readRequests_data();
     void readRequests();
@@ -67,19 +55,14 @@ private slots:
     void writeBeforePollingStarted();
     void silentDeviceEndsTest_data();
     void silentDeviceEndsTest();
-};
 
-void TestAnalogTestDialogs::initTestCase()
-{
-    CMessageBoxDialog::setHook([](const QString &title, const QString &text, const QString &icon, bool) {
-        gBoxes.append({title, text, icon});
-        return 0;
-    });
-}
+private:
+    MessageBoxRecorder mBoxes;
+};
 
 void TestAnalogTestDialogs::init()
 {
-    gBoxes.clear();
+    mBoxes.boxes.clear();
 }
 
 void TestAnalogTestDialogs::readRequests_data()
@@ -553,12 +536,7 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
 {
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
-    h.checkEndsAfterThreeMisses([] {
-        QStringList shown;
-        for (const Box &box : gBoxes)
-            shown << box.title + "|" + box.text + "|" + box.icon;
-        return shown;
-    });
+    h.checkEndsAfterThreeMisses(mBoxes);
 }
 
 QTEST_MAIN(TestAnalogTestDialogs)

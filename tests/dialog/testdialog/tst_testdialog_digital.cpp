@@ -8,8 +8,9 @@
 #include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialogbase.h"
 #include "modbus/modbusframe.h"
-#include "support/testdialogview.h"
 #include "testdialogdispatch.h"
+#include "support/messageboxrecorder.h"
+#include "support/testdialogview.h"
 
 namespace {
 
@@ -62,7 +63,6 @@ class TestDigitalTestDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { CMessageBoxDialog::setHook({}); }
     void panels_data();
     void panels();
     void readSet_data();
@@ -414,15 +414,11 @@ void TestDigitalTestDialogs::timeOutMessage()
     QFETCH(QString, text);
     QScopedPointer<CTestDialogBase> w(openWindow(designation, false));
     w->show();
-    QStringList boxes;
-    CMessageBoxDialog::setHook([&](const QString &title, const QString &body, const QString &icon, bool) {
-        boxes << title + "|" + body + "|" + icon;
-        return 0;
-    });
+    MessageBoxRecorder boxes;
     startPolling(w.data(), false);
     for (int miss = 0; miss < 3; ++miss)
         w->reveTimeout();
-    QCOMPARE(boxes, QStringList("警  告|" + text + "|" + QCoreApplication::applicationDirPath() + "/image/warning.png"));
+    QCOMPARE(boxes.shown(), QList<QStringList>{testWindowWarning(text)});
     QVERIFY(!w->isVisible());
 }
 

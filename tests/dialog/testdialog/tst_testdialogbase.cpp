@@ -11,8 +11,8 @@
 #include "component/switchbutton/switchbutton.h"
 #include "component/titlebar/titlebar.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
-#include "dialog/configdialog/messageboxdialog.h"
 #include "dialog/testdialog/testdialogbase.h"
+#include "support/messageboxrecorder.h"
 
 namespace {
 
@@ -70,25 +70,13 @@ private:
     }
 };
 
-struct Box {
-    QString title, text, icon;
-    bool modal;
-};
-
 // Records the message boxes instead of showing them, and whether the window was
 // still shown while its box was up.
-struct BoxRecorder {
-    explicit BoxRecorder(QWidget *window = nullptr)
+struct BoxRecorder : MessageBoxRecorder {
+    explicit BoxRecorder(QWidget *window)
     {
-        CMessageBoxDialog::setHook([this, window](const QString &title, const QString &text, const QString &icon,
-                                                  bool modal) {
-            boxes.append({title, text, icon, modal});
-            shownDuringBox = window && window->isVisible();
-            return 0;
-        });
+        onBox = [this, window] { shownDuringBox = window->isVisible(); };
     }
-    ~BoxRecorder() { CMessageBoxDialog::setHook({}); }
-    QList<Box> boxes;
     bool shownDuringBox = false;
 };
 
@@ -226,7 +214,7 @@ void TestTestDialogBase::connectStatus()
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes.at(0).title, boxTitle);
         QCOMPARE(recorder.boxes.at(0).text, boxText);
-        QCOMPARE(recorder.boxes.at(0).icon, QCoreApplication::applicationDirPath() + boxIcon);
+        QCOMPARE(recorder.boxes.at(0).icon, boxIcon);
         QVERIFY(recorder.boxes.at(0).modal);
         // The box comes first, then the window closes.
         QVERIFY(recorder.shownDuringBox);
@@ -272,7 +260,7 @@ void TestTestDialogBase::thirdMissedReplyEndsWithWarning()
     QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes.at(0).title, QString("警  告"));
     QCOMPARE(recorder.boxes.at(0).text, expected);
-    QCOMPARE(recorder.boxes.at(0).icon, QCoreApplication::applicationDirPath() + "/image/warning.png");
+    QCOMPARE(recorder.boxes.at(0).icon, QString("/image/warning.png"));
     QVERIFY(recorder.shownDuringBox);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!w.poller()->isPolling());

@@ -1,4 +1,4 @@
-#include "dialog/testdialog/testdialogwidgets.h"
+#include "dialog/channelpanel/channelwidgets.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -58,29 +58,4 @@ void addLampSwitchCell(QGridLayout *grid, int channel, int pairsPerRow, const QS
     // parts a label from its widget; kept small so that even a full row of four pairs
     // leaves several times that between one pair and the next.
     grid->setHorizontalSpacing(4);
-}
-
-void writeOutputField(CModbusPoller *poller, const QVector<QLineEdit *> &edits, QObject *sender,
-                      int firstRegister)
-{
-    QLineEdit *edit = qobject_cast<QLineEdit *>(sender);
-    const int output = edits.indexOf(edit);
-    if (output < 0)
-        return;
-    bool ok = false;
-    const uint value = edit->text().toUInt(&ok, 10);
-    if (ok && value <= 0xFFFF)
-        poller->writeRegister(quint16(firstRegister + output), quint16(value));
-    // Without focus the field takes the read-back again.
-    edit->clearFocus();
-}
-
-void showOutputFields(const QVector<QLineEdit *> &edits, const QByteArray &data, int firstRegister)
-{
-    for (int k = 0; k < edits.size(); ++k) {
-        QLineEdit *edit = edits.at(k);
-        // The user is typing there: keep the text until editing ends.
-        if (!edit->hasFocus())
-            edit->setText(QString::number(modbusRegister(data, firstRegister + k)));
-    }
 }
