@@ -1,6 +1,5 @@
 #include "dialog/testdialog/testdialogbase.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +20,6 @@ namespace {
 // Title and close button only; a double click does not maximise.
 const int kTitleBarPolicy = CTitleBar::MENU_BTN_HIDE | CTitleBar::MIN_BTN_HIDE | CTitleBar::MAX_BTN_HIDE
                             | CTitleBar::ICON_HIDE | CTitleBar::FORBID_WIN_MAX;
-
-QString programFile(const char *relativePath)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String(relativePath);
-}
 
 } // namespace
 
@@ -128,18 +122,18 @@ void CTestDialogBase::reveTimeout()
 void CTestDialogBase::onConnectFailed()
 {
     endWithMessage(QStringLiteral("警  告"), QStringLiteral("Modbus连接失败，请检查通信配置！"),
-                   programFile("/image/warning.png"));
+                   programFilePath(QStringLiteral("/image/warning.png")));
 }
 
 void CTestDialogBase::onModeError()
 {
     endWithMessage(QStringLiteral("提示"), QStringLiteral("所选设备ModbusTCP通信为客户端模式，无法进行测试！"),
-                   programFile("/img/warning.png"));
+                   programFilePath(QStringLiteral("/img/warning.png")));
 }
 
 void CTestDialogBase::onCommunicationLost(QString message)
 {
-    endWithMessage(QStringLiteral("警  告"), message, programFile("/image/warning.png"));
+    endWithMessage(QStringLiteral("警  告"), message, programFilePath(QStringLiteral("/image/warning.png")));
 }
 
 void CTestDialogBase::endWithMessage(const QString &title, const QString &text, const QString &iconFile)

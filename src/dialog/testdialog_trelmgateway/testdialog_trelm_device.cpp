@@ -1,6 +1,5 @@
 #include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -175,8 +174,7 @@ void CTestDialog_Trelm_Device::sendModbusCmd()
 void CTestDialog_Trelm_Device::onCommunicationLost(QString message)
 {
     CMessageBoxDialog::showMessageBox(QStringLiteral("警  告"), message,
-                                      QCoreApplication::applicationDirPath() + QStringLiteral("/image/warning.png"),
-                                      true, nullptr);
+                                      programFilePath(QStringLiteral("/image/warning.png")), true, nullptr);
     // The gateway window that holds the page ends with it.
     window()->close();
 }

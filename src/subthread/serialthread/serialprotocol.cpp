@@ -4,12 +4,9 @@
 
 #include <cstring>
 
-namespace {
+#include "common/common.h"
 
-QTextCodec *nameCodec()
-{
-    return QTextCodec::codecForName("GB2312");
-}
+namespace {
 
 struct TypeText {
     int code;
