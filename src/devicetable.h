@@ -53,9 +53,11 @@ struct DeviceRow {
     // The flags as the line announced them; they set the row's first pictures. Blink
     // and lock results change the buttons (and the lock list), not these.
     bool blinking = false;
-    bool watchdog = false; // Ethernet only
-    bool locked = false;   // Ethernet only
-    int filterCoefficient = 0; // serial only
+    // Ethernet only.
+    bool watchdog = false;
+    bool locked = false;
+    // Serial only.
+    int filterCoefficient = 0;
 
     // Ethernet line: MAC, IP, type, version, name, then the watchdog, blink, lock and
     // Modbus TCP mode flags. Serial line: address, line parameters, type, version,

@@ -391,8 +391,7 @@ const DeviceRow &CMainWindow::deviceRow(int row) const
     return hasRow(row) ? mDevRows.at(row) : none;
 }
 
-int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers,
-                           const QList<int> &contentWidthColumns)
+int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns)
 {
     if (mDevTabelWidget->rowCount() == 0)
         setTableLayout(headers, contentWidthColumns);
@@ -443,8 +442,9 @@ void CMainWindow::insertNwkDeviceList(QString devInfo)
         QStringLiteral("设备名称"), QStringLiteral("看门狗"),    QStringLiteral("指示灯"),   QStringLiteral("加锁状态"),
         QStringLiteral("基本信息"), QStringLiteral("ModbusTCP"), QStringLiteral("MQTT"),     QStringLiteral("测试"),
         QStringLiteral("设备手册")};
-    const int row = appendRow(*device, headers,
-                              {NWK_COL_MAC, NWK_COL_IP, NWK_COL_TYPE, NWK_COL_NAME, NWK_COL_MODBUS_CONFIG});
+    static const QList<int> contentWidthColumns = {NWK_COL_MAC, NWK_COL_IP, NWK_COL_TYPE, NWK_COL_NAME,
+                                                   NWK_COL_MODBUS_CONFIG};
+    const int row = appendRow(*device, headers, contentWidthColumns);
     setTextCell(row, NWK_COL_WATCHDOG, device->watchdog ? QStringLiteral(" 已启用 ") : QStringLiteral(" 未启用 "));
     setButtonCell(row, NWK_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     const QString lockIcon = device->locked ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png");
@@ -469,9 +469,9 @@ void CMainWindow::insertSerialDeviceList(QString devInfo)
         QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
         QStringLiteral("设备版本"),   QStringLiteral("设备名称"), QStringLiteral("指示灯"),
         QStringLiteral("配置参数"),   QStringLiteral("测试"),     QStringLiteral("设备手册")};
-    const int row = appendRow(*device, headers,
-                              {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE, SERIAL_COL_VERSION,
-                               SERIAL_COL_NAME});
+    static const QList<int> contentWidthColumns = {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE,
+                                                   SERIAL_COL_VERSION, SERIAL_COL_NAME};
+    const int row = appendRow(*device, headers, contentWidthColumns);
     setButtonCell(row, SERIAL_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     setButtonCell(row, SERIAL_COL_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
     setButtonCell(row, SERIAL_COL_TEST, QStringLiteral("/img/test.png"), mTestBtnGroup);
