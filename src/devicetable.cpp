@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QTimerEvent>
 
+#include "common/common.h"
+
 namespace {
 // Rows added below the view are laid out at most this often.
 const qint64 BELOW_VIEW_LAYOUT_MS = 100;
@@ -246,4 +248,33 @@ void CDeviceTable::updateEditorGeometries()
         }
     }
     mPlacedRows = rowCount();
+}
+
+std::optional<DeviceRow> DeviceRow::fromLine(const QString &line, bool ethernet)
+{
+    // Four fields before the name in both lines; four flags after it (Ethernet), or
+    // the blink flag and the filter coefficient (serial).
+    const QStringList fields = splitTextRecord(line, 4, ethernet ? 4 : 2);
+    if (fields.isEmpty())
+        return std::nullopt;
+    DeviceRow row;
+    row.address = fields.at(0);
+    row.link = fields.at(1);
+    row.typeText = fields.at(2);
+    row.version = fields.at(3);
+    row.name = fields.at(4);
+    if (ethernet) {
+        row.watchdog = fields.at(5) == QLatin1String("1");
+        row.blinking = fields.at(6) == QLatin1String("1");
+        row.locked = fields.at(7) == QLatin1String("1");
+    } else {
+        row.blinking = fields.at(5) == QLatin1String("1");
+        row.filterCoefficient = fields.at(6).toInt(nullptr, 10);
+    }
+    return row;
+}
+
+QStringList DeviceRow::leadingFields() const
+{
+    return {address, link, typeText, version, name};
 }

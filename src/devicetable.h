@@ -3,8 +3,70 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QString>
 #include <QTableWidget>
 #include <QVector>
+
+#include <optional>
+
+// Columns of the Ethernet layout. The first five are the same in both layouts.
+enum NWK_COLUMN {
+    NWK_COL_MAC = 0,
+    NWK_COL_IP,
+    NWK_COL_TYPE,
+    NWK_COL_VERSION,
+    NWK_COL_NAME,
+    NWK_COL_WATCHDOG,
+    NWK_COL_LIGHT,
+    NWK_COL_LOCK,
+    NWK_COL_BASIC_CONFIG,
+    NWK_COL_MODBUS_CONFIG,
+    NWK_COL_MQTT_CONFIG,
+    NWK_COL_TEST,
+    NWK_COL_MANUAL,
+    NWK_COLUMN_COUNT
+};
+
+// Columns of the serial layout.
+enum SERIAL_COLUMN {
+    SERIAL_COL_ADDRESS = 0,
+    SERIAL_COL_LINE_PARA,
+    SERIAL_COL_TYPE,
+    SERIAL_COL_VERSION,
+    SERIAL_COL_NAME,
+    SERIAL_COL_LIGHT,
+    SERIAL_COL_CONFIG,
+    SERIAL_COL_TEST,
+    SERIAL_COL_MANUAL,
+    SERIAL_COLUMN_COUNT
+};
+
+// One device of the table as its device-info line announced it, read once when its row
+// goes in; a settings write that updates the row's cells updates it too. The five
+// leading fields fill the five leading columns of either layout.
+struct DeviceRow {
+    QString address; // MAC address (Ethernet) or Modbus address (serial)
+    QString link;    // IP address (Ethernet) or line parameter text (serial)
+    QString typeText;
+    QString version;
+    QString name;
+    // The flags as the line announced them; they set the row's first pictures. Blink
+    // and lock results change the buttons (and the lock list), not these.
+    bool blinking = false;
+    // Ethernet only.
+    bool watchdog = false;
+    bool locked = false;
+    // Serial only.
+    int filterCoefficient = 0;
+
+    // Ethernet line: MAC, IP, type, version, name, then the watchdog, blink, lock and
+    // Modbus TCP mode flags. Serial line: address, line parameters, type, version,
+    // name, then the blink flag and the filter coefficient. The name may hold ";".
+    // Nothing for a line with too few fields.
+    static std::optional<DeviceRow> fromLine(const QString &line, bool ethernet);
+    // The five leading fields, in column order.
+    QStringList leadingFields() const;
+};
 
 // The device table of the main window. A plain QTableWidget spends, on every inserted
 // row, time that grows with the rows already there: it measures its contents-sized

@@ -39,23 +39,14 @@
 
 namespace {
 
-// Ethernet device-info line: MAC, IP, type, version, name, then the watchdog, blink,
-// lock and Modbus TCP mode flags.
-const int NWK_FRONT_FIELDS = 4;
-const int NWK_BACK_FIELDS = 4;
-// Serial device-info line: address, line parameters, type, version, name, then the
-// blink flag and the filter coefficient.
-const int SERIAL_FRONT_FIELDS = 4;
-const int SERIAL_BACK_FIELDS = 2;
-
-QString appFile(const char *relative)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String(relative);
-}
-
 void showWarning(const QString &title, const QString &text)
 {
-    CMessageBoxDialog::showMessageBox(title, text, appFile("/img/warning.png"), true, nullptr);
+    CMessageBoxDialog::showMessageBox(title, text, programFilePath(QStringLiteral("/img/warning.png")), true, nullptr);
+}
+
+void warnNotConnected()
+{
+    showWarning(QStringLiteral("提示"), notConnectedText());
 }
 
 } // namespace
@@ -200,7 +191,7 @@ bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 void CMainWindow::createTitleBar()
 {
     const QString title = QStringLiteral("%1 %2").arg(tr("Quillvane"), QStringLiteral("v1.1.12"));
-    mTitleBar = new CTitleBar(title, appFile("/img/logo24_24.ico"), this);
+    mTitleBar = new CTitleBar(title, programFilePath(QStringLiteral("/img/logo24_24.ico")), this);
     mTitleBar->setMaximumHeight(50);
     mTitleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE);
 }
@@ -212,11 +203,11 @@ void CMainWindow::createToolBar()
     mToolBar->setMaximumHeight(50);
     mToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    mConnectAction = mToolBar->addAction(QIcon(appFile("/img/disconnect.png")), QStringLiteral("未连接"));
-    QAction *search = mToolBar->addAction(QIcon(appFile("/img/search.png")), QStringLiteral("搜索"));
-    QAction *monitor = mToolBar->addAction(QIcon(appFile("/img/commMonitor.png")), QStringLiteral("通信监控"));
-    QAction *clear = mToolBar->addAction(QIcon(appFile("/img/clearMonitor.png")), QStringLiteral("清空监控"));
-    QAction *about = mToolBar->addAction(QIcon(appFile("/img/about.png")), QStringLiteral("关于"));
+    mConnectAction = mToolBar->addAction(icon(QStringLiteral("/img/disconnect.png")), QStringLiteral("未连接"));
+    QAction *search = mToolBar->addAction(icon(QStringLiteral("/img/search.png")), QStringLiteral("搜索"));
+    QAction *monitor = mToolBar->addAction(icon(QStringLiteral("/img/commMonitor.png")), QStringLiteral("通信监控"));
+    QAction *clear = mToolBar->addAction(icon(QStringLiteral("/img/clearMonitor.png")), QStringLiteral("清空监控"));
+    QAction *about = mToolBar->addAction(icon(QStringLiteral("/img/about.png")), QStringLiteral("关于"));
 
     connect(mConnectAction, SIGNAL(triggered()), this, SLOT(showConnectDialog()));
     connect(search, SIGNAL(triggered()), this, SLOT(showSearchDeviceDialog()));
@@ -315,7 +306,8 @@ void CMainWindow::clearMonitorInfo()
 
 void CMainWindow::showAboutDialog()
 {
-    CMessageBoxDialog::showMessageBox(QStringLiteral("关于"), QString(), appFile("/img/about1.png"), true, nullptr);
+    CMessageBoxDialog::showMessageBox(QStringLiteral("关于"), QString(),
+                                      programFilePath(QStringLiteral("/img/about1.png")), true, nullptr);
 }
 
 void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
@@ -323,11 +315,11 @@ void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
     mConnectStatus = connectStatus;
     mConnectInfo = connectInfo;
     if (connectStatus != NONE_CONNECTED) {
-        mConnectAction->setIcon(QIcon(appFile("/img/connected.png")));
+        mConnectAction->setIcon(icon(QStringLiteral("/img/connected.png")));
         mConnectAction->setText(QStringLiteral("已连接"));
         mStatusBar->showMessage(QStringLiteral("端口连接成功：") + mConnectInfo);
     } else {
-        mConnectAction->setIcon(QIcon(appFile("/img/disconnect.png")));
+        mConnectAction->setIcon(icon(QStringLiteral("/img/disconnect.png")));
         mConnectAction->setText(QStringLiteral("未连接"));
         mStatusBar->showMessage(QStringLiteral("端口已断开"));
     }
@@ -389,24 +381,26 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
 
 bool CMainWindow::hasRow(int row) const
 {
-    return row >= 0 && row < mDevTabelWidget->rowCount();
+    // The records and the table's rows come and go together.
+    return row >= 0 && row < mDevRows.size();
 }
 
-QString CMainWindow::cellText(int row, int column) const
+const DeviceRow &CMainWindow::deviceRow(int row) const
 {
-    const QTableWidgetItem *item = mDevTabelWidget->item(row, column);
-    return item ? item->text() : QString();
+    static const DeviceRow none;
+    return hasRow(row) ? mDevRows.at(row) : none;
 }
 
-int CMainWindow::appendRow(const QStringList &fields, const QStringList &headers,
-                           const QList<int> &contentWidthColumns)
+int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns)
 {
     if (mDevTabelWidget->rowCount() == 0)
         setTableLayout(headers, contentWidthColumns);
     const int row = mDevTabelWidget->appendRow();
+    mDevRows.append(device);
     // Address, line parameters or MAC and IP, type, version, name: the same five
     // columns in both layouts.
-    for (int column = 0; column <= 4; ++column)
+    const QStringList fields = device.leadingFields();
+    for (int column = 0; column < fields.size(); ++column)
         setTextCell(row, column, fields.at(column));
     return row;
 }
@@ -416,7 +410,7 @@ QIcon CMainWindow::icon(const QString &file)
     // Each picture is read from disk once; every row button shares it.
     auto it = mIconCache.constFind(file);
     if (it == mIconCache.constEnd())
-        it = mIconCache.insert(file, QIcon(QCoreApplication::applicationDirPath() + file));
+        it = mIconCache.insert(file, QIcon(programFilePath(file)));
     return *it;
 }
 
@@ -438,46 +432,51 @@ QString CMainWindow::lightIcon(bool blinking)
 
 void CMainWindow::insertNwkDeviceList(QString devInfo)
 {
-    const QStringList fields = splitTextRecord(devInfo, NWK_FRONT_FIELDS, NWK_BACK_FIELDS);
-    if (fields.isEmpty())
+    const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, true);
+    if (!device)
         return;
 
-    const int row = appendRow(fields,
-                              {QStringLiteral("MAC地址"), QStringLiteral("IP地址"), QStringLiteral("设备类型"),
-                               QStringLiteral("设备版本"), QStringLiteral("设备名称"), QStringLiteral("看门狗"),
-                               QStringLiteral("指示灯"), QStringLiteral("加锁状态"), QStringLiteral("基本信息"),
-                               QStringLiteral("ModbusTCP"), QStringLiteral("MQTT"), QStringLiteral("测试"),
-                               QStringLiteral("设备手册")},
-                              {0, 1, 2, 4, 9});
-    const bool locked = fields.at(7) == QLatin1String("1");
-    setTextCell(row, 5, fields.at(5) == QLatin1String("1") ? QStringLiteral(" 已启用 ") : QStringLiteral(" 未启用 "));
-    setButtonCell(row, 6, lightIcon(fields.at(6) == QLatin1String("1")), mLightBtnGroup);
-    setButtonCell(row, 7, locked ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png"), mSecurityBtnGroup);
-    mDevLockStateList.append(locked);
-    setButtonCell(row, 8, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
-    setButtonCell(row, 9, QStringLiteral("/img/setting.png"), mModbusConfigBtnGroup);
-    setButtonCell(row, 10, QStringLiteral("/img/setting.png"), mMqttConfigBtnGroup);
-    setButtonCell(row, 11, QStringLiteral("/img/test.png"), mTestBtnGroup);
-    setButtonCell(row, 12, QStringLiteral("/img/book.png"), mManualBtnGroup);
+    // Headers in column order.
+    static const QStringList headers = {
+        QStringLiteral("MAC地址"),  QStringLiteral("IP地址"),    QStringLiteral("设备类型"), QStringLiteral("设备版本"),
+        QStringLiteral("设备名称"), QStringLiteral("看门狗"),    QStringLiteral("指示灯"),   QStringLiteral("加锁状态"),
+        QStringLiteral("基本信息"), QStringLiteral("ModbusTCP"), QStringLiteral("MQTT"),     QStringLiteral("测试"),
+        QStringLiteral("设备手册")};
+    static const QList<int> contentWidthColumns = {NWK_COL_MAC, NWK_COL_IP, NWK_COL_TYPE, NWK_COL_NAME,
+                                                   NWK_COL_MODBUS_CONFIG};
+    const int row = appendRow(*device, headers, contentWidthColumns);
+    setTextCell(row, NWK_COL_WATCHDOG, device->watchdog ? QStringLiteral(" 已启用 ") : QStringLiteral(" 未启用 "));
+    setButtonCell(row, NWK_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
+    const QString lockIcon = device->locked ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png");
+    setButtonCell(row, NWK_COL_LOCK, lockIcon, mSecurityBtnGroup);
+    mDevLockStateList.append(device->locked);
+    setButtonCell(row, NWK_COL_BASIC_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
+    setButtonCell(row, NWK_COL_MODBUS_CONFIG, QStringLiteral("/img/setting.png"), mModbusConfigBtnGroup);
+    setButtonCell(row, NWK_COL_MQTT_CONFIG, QStringLiteral("/img/setting.png"), mMqttConfigBtnGroup);
+    setButtonCell(row, NWK_COL_TEST, QStringLiteral("/img/test.png"), mTestBtnGroup);
+    setButtonCell(row, NWK_COL_MANUAL, QStringLiteral("/img/book.png"), mManualBtnGroup);
     fitColumns();
 }
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
 {
-    const QStringList fields = splitTextRecord(devInfo, SERIAL_FRONT_FIELDS, SERIAL_BACK_FIELDS);
-    if (fields.isEmpty())
+    const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, false);
+    if (!device)
         return;
 
-    const int row = appendRow(fields,
-                              {QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
-                               QStringLiteral("设备版本"), QStringLiteral("设备名称"), QStringLiteral("指示灯"),
-                               QStringLiteral("配置参数"), QStringLiteral("测试"), QStringLiteral("设备手册")},
-                              {0, 1, 2, 3, 4});
-    setButtonCell(row, 5, lightIcon(fields.at(5) == QLatin1String("1")), mLightBtnGroup);
-    setButtonCell(row, 6, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
-    setButtonCell(row, 7, QStringLiteral("/img/test.png"), mTestBtnGroup);
-    setButtonCell(row, 8, QStringLiteral("/img/book.png"), mManualBtnGroup);
-    mDevFilterConffientList.append(fields.at(6).toInt(nullptr, 10));
+    // Headers in column order.
+    static const QStringList headers = {
+        QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
+        QStringLiteral("设备版本"),   QStringLiteral("设备名称"), QStringLiteral("指示灯"),
+        QStringLiteral("配置参数"),   QStringLiteral("测试"),     QStringLiteral("设备手册")};
+    static const QList<int> contentWidthColumns = {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE,
+                                                   SERIAL_COL_VERSION, SERIAL_COL_NAME};
+    const int row = appendRow(*device, headers, contentWidthColumns);
+    setButtonCell(row, SERIAL_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
+    setButtonCell(row, SERIAL_COL_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
+    setButtonCell(row, SERIAL_COL_TEST, QStringLiteral("/img/test.png"), mTestBtnGroup);
+    setButtonCell(row, SERIAL_COL_MANUAL, QStringLiteral("/img/book.png"), mManualBtnGroup);
+    mDevFilterConffientList.append(device->filterCoefficient);
     fitColumns();
 }
 
@@ -496,6 +495,7 @@ void CMainWindow::clearDeviceList()
     }
     // All rows in one step: the table visits every cell widget once per removal.
     mDevTabelWidget->setRowCount(0);
+    mDevRows.clear();
     mDevLockStateList.clear();
     mDevFilterConffientList.clear();
 }
@@ -555,14 +555,23 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
         if (QTableWidgetItem *item = mDevTabelWidget->item(index, column))
             item->setText(text);
     };
+    DeviceRow &device = mDevRows[index];
     if (mConnectStatus == UDP_CONNECTED) {
-        setText(1, fields.at(0));
-        setText(4, fields.at(2));
-        setText(5, fields.at(1) == QLatin1String("1") ? QStringLiteral("已启用") : QStringLiteral("未启用"));
+        // IP address, watchdog flag, name.
+        device.link = fields.at(0);
+        device.watchdog = fields.at(1) == QLatin1String("1");
+        device.name = fields.at(2);
+        setText(NWK_COL_IP, device.link);
+        setText(NWK_COL_NAME, device.name);
+        setText(NWK_COL_WATCHDOG, device.watchdog ? QStringLiteral("已启用") : QStringLiteral("未启用"));
     } else {
-        setText(0, fields.at(0));
-        setText(1, fields.at(1));
-        setText(4, fields.at(2));
+        // Modbus address, line parameters, name.
+        device.address = fields.at(0);
+        device.link = fields.at(1);
+        device.name = fields.at(2);
+        setText(SERIAL_COL_ADDRESS, device.address);
+        setText(SERIAL_COL_LINE_PARA, device.link);
+        setText(SERIAL_COL_NAME, device.name);
     }
     fitColumns();
 }
@@ -575,9 +584,9 @@ void CMainWindow::lightButtonsClicked(int id)
         emit nwkDevLightBlinkSignal(id);
     } else if (mConnectStatus == SERIAL_CONNECTED) {
         // The line parameters tell the worker at which baud rate to reach the device.
-        emit serialDevLightBlinkSignal(id, cellText(id, 1));
+        emit serialDevLightBlinkSignal(id, deviceRow(id).link);
     } else {
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
     }
 }
 
@@ -585,8 +594,8 @@ void CMainWindow::manualBookButtonsClicked(int id)
 {
     if (!hasRow(id))
         return;
-    const QString typeText = mConnectStatus == NONE_CONNECTED ? QString() : cellText(id, 2);
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/%1").arg(typeText);
+    const QString typeText = mConnectStatus == NONE_CONNECTED ? QString() : deviceRow(id).typeText;
+    const QString path = programFilePath(QStringLiteral("/doc/%1").arg(typeText));
     printMonitorInfo(path, QColor(Qt::black));
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
@@ -611,7 +620,7 @@ void CMainWindow::showConnectDialog()
 void CMainWindow::showSearchDeviceDialog()
 {
     if (mConnectStatus == NONE_CONNECTED) {
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
         return;
     }
     CSearchDialog *dialog = new CSearchDialog(mConnectStatus, nullptr);
@@ -631,12 +640,12 @@ void CMainWindow::securityButtonsClicked(int id)
     if (mConnectStatus == SERIAL_CONNECTED)
         return; // serial devices have no lock
     if (mConnectStatus != UDP_CONNECTED) {
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
         return;
     }
     if (!hasRow(id) || id >= mDevLockStateList.size())
         return;
-    CLockDialog *dialog = new CLockDialog(cellText(id, 0), mDevLockStateList.at(id), nullptr);
+    CLockDialog *dialog = new CLockDialog(deviceRow(id).address, mDevLockStateList.at(id), nullptr);
     connect(dialog, SIGNAL(nwkDevLockSignal(QString)), mNetworkProcessThread, SLOT(sendDevLockCmd(QString)));
     dialog->exec();
     delete dialog;
@@ -645,21 +654,25 @@ void CMainWindow::securityButtonsClicked(int id)
 void CMainWindow::basicConfigButtonsClicked(int id)
 {
     if (mConnectStatus != UDP_CONNECTED && mConnectStatus != SERIAL_CONNECTED) {
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
         return;
     }
     if (!hasRow(id))
         return;
+    // A copy: rows announced while a dialog is open may move the records.
+    const DeviceRow device = deviceRow(id);
     CBasicConfigDialog *dialog;
     if (mConnectStatus == UDP_CONNECTED) {
-        dialog = new CBasicConfigDialog(cellText(id, 0), nullptr);
+        dialog = new CBasicConfigDialog(device.address, nullptr);
         connectSettingsDialog(dialog, SIGNAL(nwkReadDevBasicInfoSignal(QString)), SLOT(sendReadDevBasicCmd(QString)),
                               SIGNAL(nwkWriteDevBasicInfoSignal(QString)), SLOT(sendWriteDevBasicCmd(QString)));
     } else {
         // Line parameters, filter level, name and type of the row.
-        const QString para = QStringLiteral("%1,%2,%3,%4").arg(cellText(id, 1)).arg(mDevFilterConffientList.value(id))
-                                 .arg(cellText(id, 4), cellText(id, 2));
-        dialog = new CBasicConfigDialog(cellText(id, 0).toInt(), para, nullptr);
+        const QString para = QStringLiteral("%1,%2,%3,%4")
+                                 .arg(device.link)
+                                 .arg(mDevFilterConffientList.value(id))
+                                 .arg(device.name, device.typeText);
+        dialog = new CBasicConfigDialog(device.address.toInt(), para, nullptr);
         connect(dialog, SIGNAL(serialWriteDevBasicInfoSignal(QString)), mSerialProcessThread,
                 SLOT(sendWriteDevBasicCmd(QString)));
         connect(mSerialProcessThread, SIGNAL(serialWriteParaResultSignal(int, QString)), dialog,
@@ -673,10 +686,10 @@ void CMainWindow::basicConfigButtonsClicked(int id)
 void CMainWindow::modbusConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
     if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
         return;
-    CModbusConfigDialog *dialog = new CModbusConfigDialog(cellText(id, 0), nullptr);
+    CModbusConfigDialog *dialog = new CModbusConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevModbusInfoSignal(QString)), SLOT(sendReadDevModbusCmd(QString)),
                           SIGNAL(nwkWriteDevModbusInfoSignal(QString)), SLOT(sendWriteDevModbusCmd(QString)));
     dialog->exec();
@@ -686,10 +699,10 @@ void CMainWindow::modbusConfigButtonsClicked(int id)
 void CMainWindow::mqttConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
-        showWarning(QStringLiteral("提示"), QStringLiteral("设备未连接，请先选择连接方式！"));
+        warnNotConnected();
     if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
         return;
-    CMqttConfigDialog *dialog = new CMqttConfigDialog(cellText(id, 0), nullptr);
+    CMqttConfigDialog *dialog = new CMqttConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevMqttInfoSignal(QString)), SLOT(sendReadDevMqttCmd(QString)),
                           SIGNAL(nwkWriteDevMqttInfoSignal(QString)), SLOT(sendWriteDevMqttCmd(QString)));
     dialog->exec();
@@ -713,17 +726,16 @@ void CMainWindow::testButtonsClicked(int id)
 {
     // Every state but UDP_CONNECTED reads the row the serial way, a disconnected table
     // included; a type text without a window for that reading opens nothing.
-    const QString typeText = cellText(id, 2);
+    // A copy: rows announced while a dialog is open may move the records.
+    const DeviceRow device = deviceRow(id);
     if (mConnectStatus == UDP_CONNECTED) {
-        const QString devMacStr = cellText(id, 0);
-        if (QDialog *dialog = createEthernetTestDialog(typeText, devMacStr))
-            startTestDialog(dialog, true, devMacStr);
+        if (QDialog *dialog = createEthernetTestDialog(device.typeText, device.address))
+            startTestDialog(dialog, true, device.address);
         return;
     }
-    const int modbusID = cellText(id, 0).toInt(nullptr, 10);
-    const QString para = cellText(id, 1);
-    if (QDialog *dialog = createSerialTestDialog(typeText, modbusID))
-        startTestDialog(dialog, false, para);
+    const int modbusID = device.address.toInt(nullptr, 10);
+    if (QDialog *dialog = createSerialTestDialog(device.typeText, modbusID))
+        startTestDialog(dialog, false, device.link);
 }
 
 void CMainWindow::startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg)

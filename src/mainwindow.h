@@ -7,7 +7,10 @@
 #include <QRect>
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QWidget>
+
+#include "devicetable.h"
 
 class QAction;
 class QButtonGroup;
@@ -16,7 +19,6 @@ class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
-class CDeviceTable;
 class CMonitorView;
 class CNetworkThread;
 class CSerialThread;
@@ -91,10 +93,10 @@ private:
 
     // Column count and headers of an emptied table take the layout of its first row.
     void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);
-    // Appends a row with the five leading text cells; returns its index.
-    int appendRow(const QStringList &fields, const QStringList &headers, const QList<int> &contentWidthColumns);
+    // Appends a row with the five leading text cells and keeps its record; returns its index.
+    int appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns);
     static QString lightIcon(bool blinking);
-    // The picture of a row button, by its path under the executable's folder.
+    // A picture by its path under the executable's folder, read from disk once.
     QIcon icon(const QString &file);
     void fitColumns();
     void setTextCell(int row, int column, const QString &text);
@@ -103,7 +105,8 @@ private:
     // Wires a test window to the worker of its transport and to the monitor, starts its
     // test connection with connectArg, runs it and releases it once closed.
     void startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg);
-    QString cellText(int row, int column) const;
+    // The record of a row; an empty one for a row that is not there.
+    const DeviceRow &deviceRow(int row) const;
 
     CTitleBar *mTitleBar = nullptr;
     QToolBar *mToolBar = nullptr;
@@ -124,6 +127,8 @@ private:
 
     int mConnectStatus;
     QString mConnectInfo;
+    // One record per table row, in row order.
+    QVector<DeviceRow> mDevRows;
     QList<bool> mDevLockStateList;
     QList<int> mDevFilterConffientList;
     // Set while the no-response warning is open, so further time-outs do not pile up

@@ -1,7 +1,28 @@
 #include "common.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTextCodec>
 #include <QThread>
+
+const QColor kSentColor(QStringLiteral("#ff0000"));
+const QColor kReceivedColor(QStringLiteral("#0000ff"));
+
+QString notConnectedText()
+{
+    return QStringLiteral("设备未连接，请先选择连接方式！");
+}
+
+QString programFilePath(const QString &relativePath)
+{
+    return QCoreApplication::applicationDirPath() + relativePath;
+}
+
+QTextCodec *nameCodec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName("GB2312");
+    return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
+}
 
 QString byteArrayToHexString(QByteArray data)
 {

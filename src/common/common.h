@@ -2,10 +2,12 @@
 #define COMMON_H
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
 class QObject;
+class QTextCodec;
 
 // Connection kind of the main window and of every settings and test dialog.
 enum CONNECT {
@@ -84,6 +86,20 @@ struct ModbusStartAddr_t {
     int ainStartAddr = 0;
     int aoutStartAddr = 0;
 };
+
+// Monitor-pane colours: bytes sent to a device, bytes received from it.
+extern const QColor kSentColor;
+extern const QColor kReceivedColor;
+
+// The warning every device action gives while no connection is chosen.
+QString notConnectedText();
+
+// A file beside the executable: the program folder followed by relativePath, which
+// starts with "/" ("/img/warning.png").
+QString programFilePath(const QString &relativePath);
+
+// Device names travel as GB2312 bytes; Latin-1 stands in only where the codec is missing.
+QTextCodec *nameCodec();
 
 // Upper-case hex, two digits per byte, one blank between bytes: "49 4F 0A".
 QString byteArrayToHexString(QByteArray data);

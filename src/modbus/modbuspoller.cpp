@@ -251,7 +251,7 @@ void CModbusPoller::sendModbusCmd()
         mLine->requestSent(this);
     if (mCmdQueue.size() <= 1)
         addModbusReadCmdToQueue();
-    emit monitorInfoSignal(byteArrayToHexString(frame), QColor("#ff0000"));
+    emit monitorInfoSignal(byteArrayToHexString(frame), kSentColor);
 }
 
 void CModbusPoller::reveTimeout()

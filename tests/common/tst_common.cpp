@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QTextCodec>
 
 #include "common/common.h"
 
@@ -9,6 +10,7 @@ private slots:
     void hexText_data();
     void hexText();
     void workerThreadRunsStartFirst();
+    void nameCodecIsGb2312();
 };
 
 void TestCommon::hexText_data()
@@ -60,6 +62,13 @@ void TestCommon::workerThreadRunsStartFirst()
     QVERIFY(worker->startThread != QThread::currentThread());
     finishWorkerThread(worker);
     QCOMPARE(ProbeWorker::destroyed, 1);
+}
+
+void TestCommon::nameCodecIsGb2312()
+{
+    const QByteArray bytes = QByteArray::fromHex("b3b5bce4");
+    QCOMPARE(nameCodec()->fromUnicode(QStringLiteral("车间")), bytes);
+    QCOMPARE(nameCodec()->toUnicode(bytes), QStringLiteral("车间"));
 }
 
 QTEST_MAIN(TestCommon)

@@ -157,6 +157,7 @@ private slots:
     void lockResult();
     void rowUpdate_data();
     void rowUpdate();
+    void rowUpdateReachesLaterRequests();
     void manualButton_data();
     void manualButton();
     void clearing();
@@ -659,6 +660,21 @@ void TestMainWindow::rowUpdate()
     // No row 2: nothing happens.
     mWin->w.updateTableDebBasicInfo(2, update);
     QCOMPARE(mWin->table()->rowCount(), 2);
+}
+
+// The blink request of a serial row reaches the device at the line parameters it was
+// last given, not those of the scan.
+void TestMainWindow::rowUpdateReachesLaterRequests()
+{
+    mWin->addRows(true, 2);
+    mWin->w.showConnectState(SERIAL_CONNECTED, QString());
+    mWin->w.updateTableDebBasicInfo(1, QStringLiteral("17;38400,O,8,2;pump"));
+    QSignalSpy serial(&mWin->w, SIGNAL(serialDevLightBlinkSignal(int, QString)));
+    QTest::mouseClick(mWin->cellButton(1, 5), Qt::LeftButton);
+    QTest::mouseClick(mWin->cellButton(0, 5), Qt::LeftButton);
+    QCOMPARE(serial.count(), 2);
+    QCOMPARE(serial.at(0).at(1).toString(), QStringLiteral("38400,O,8,2"));
+    QCOMPARE(serial.at(1).at(1).toString(), QStringLiteral("19200,E,8,1"));
 }
 
 void TestMainWindow::manualButton_data()

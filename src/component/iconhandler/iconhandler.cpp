@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "common/common.h"
+
 CIconHandler *CIconHandler::_instance = nullptr;
 
 CIconHandler *CIconHandler::Instance()
@@ -41,7 +43,7 @@ CIconHandler::~CIconHandler()
 
 QString CIconHandler::iconFontPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/img/fontawesome-webfont.ttf");
+    return programFilePath(QStringLiteral("/img/fontawesome-webfont.ttf"));
 }
 
 QString CIconHandler::plainText(QChar c)

@@ -1,10 +1,10 @@
 #include "dialog/channelpanel/channelpanel.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "common/common.h"
 #include "component/circlelight/circlelight.h"
 #include "component/switchbutton/switchbutton.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
@@ -48,7 +48,7 @@ void CChannelPanel::sendModbusCmd()
 
 void CChannelPanel::onCommunicationLost(QString message)
 {
-    endWithMessage(QStringLiteral("警  告"), message, programFile("/image/warning.png"));
+    endWithMessage(QStringLiteral("警  告"), message, programFilePath(QStringLiteral("/image/warning.png")));
 }
 
 void CChannelPanel::endWithMessage(const QString &title, const QString &text, const QString &iconFile)
@@ -56,11 +56,6 @@ void CChannelPanel::endWithMessage(const QString &title, const QString &text, co
     CMessageBoxDialog::showMessageBox(title, text, iconFile, true, nullptr);
     // A gateway page ends the gateway window that holds it.
     window()->close();
-}
-
-QString CChannelPanel::programFile(const char *relativePath)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1String(relativePath);
 }
 
 void CChannelPanel::changeDoutState(bool state)

@@ -94,8 +94,6 @@ protected:
 
     // Shows one warning box (modal, no parent), then closes the window the panel is in.
     void endWithMessage(const QString &title, const QString &text, const QString &iconFile);
-    // A file in the program's folder; relativePath starts with '/'.
-    static QString programFile(const char *relativePath);
 
     QRadioButton *m_pValueSwitchBtn = nullptr;
     QVector<CCircleLight *> mCircleLight;

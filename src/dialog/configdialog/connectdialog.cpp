@@ -1,6 +1,5 @@
 #include "connectdialog.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -239,7 +238,7 @@ void CConnectDialog::serialConnect()
 
 void CConnectDialog::processConnectStatus(bool connectResult)
 {
-    const QString warningIcon = QCoreApplication::applicationDirPath() + QStringLiteral("/image/warning.png");
+    const QString warningIcon = programFilePath(QStringLiteral("/image/warning.png"));
     if (m_connectState == UDP_CONNECTED) {
         if (connectResult) {
             m_ethernetConnectBtn->setText(QString::fromUtf8(CLOSE_TEXT));

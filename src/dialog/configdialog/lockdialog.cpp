@@ -1,6 +1,5 @@
 #include "lockdialog.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QRegExpValidator>
 #include <QVBoxLayout>
 
+#include "common/common.h"
 #include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
@@ -71,7 +71,7 @@ void CLockDialog::sendLockCmd()
     // A box left empty would silently stand as "0" and send a code the user never typed.
     if (!complete) {
         CMessageBoxDialog::showMessageBox(QStringLiteral("警告"), QStringLiteral("请在4个密码框中各输入1位字母或数字！"),
-                                          QCoreApplication::applicationDirPath() + QStringLiteral("/img/warning.png"),
+                                          programFilePath(QStringLiteral("/img/warning.png")),
                                           true, nullptr);
         return;
     }

@@ -1,7 +1,6 @@
 #include "searchdialog.h"
 
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -201,7 +200,7 @@ void CSearchDialog::startEthernetSearch()
             if (!edit->hasAcceptableInput()) {
                 CMessageBoxDialog::showMessageBox(
                     QStringLiteral("警告"), QStringLiteral("IP地址填写不正确，请重新填写！"),
-                    QCoreApplication::applicationDirPath() + QStringLiteral("/img/warning.png"), true, nullptr);
+                    programFilePath(QStringLiteral("/img/warning.png")), true, nullptr);
                 return;
             }
         }

@@ -1,6 +1,5 @@
 #include "settingsfields.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,27 +104,23 @@ void addSettingsRow(QGridLayout *grid, int row, const QString &label, QWidget *f
     grid->addWidget(field, row, 1);
 }
 
-QString appDirFile(const char *relativePath)
-{
-    return QCoreApplication::applicationDirPath() + QString::fromUtf8(relativePath);
-}
-
 void showSettingsWarning(const QString &text)
 {
-    CMessageBoxDialog::showMessageBox(QStringLiteral("警告"), text, appDirFile("/img/warning.png"),
-                                      true, nullptr);
+    CMessageBoxDialog::showMessageBox(QStringLiteral("警告"), text,
+                                      programFilePath(QStringLiteral("/img/warning.png")), true, nullptr);
 }
 
 void showSettingsNotice(const QString &text)
 {
-    CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), text, appDirFile("/img/warning.png"), true, nullptr);
+    CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), text,
+                                      programFilePath(QStringLiteral("/img/warning.png")), true, nullptr);
 }
 
 bool showWriteResult(const QString &result, const QString &failText)
 {
     if (result == QLatin1String("success")) {
         CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), QStringLiteral("设备参数配置成功"),
-                                          appDirFile("/img/checkmark.png"), true, nullptr);
+                                          programFilePath(QStringLiteral("/img/checkmark.png")), true, nullptr);
         return true;
     }
     showSettingsNotice(failText);
@@ -136,7 +131,7 @@ QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle)
 {
     page->setObjectName(QStringLiteral("toolBoxWidget"));
     QToolBox *toolBox = new QToolBox;
-    toolBox->addItem(page, QIcon(appDirFile("/img/toolbox_right_arrow.png")), itemTitle);
+    toolBox->addItem(page, QIcon(programFilePath(QStringLiteral("/img/toolbox_right_arrow.png"))), itemTitle);
     return toolBox;
 }
 

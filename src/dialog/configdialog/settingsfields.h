@@ -70,9 +70,6 @@ bool checkFrameText(QLineEdit *edit, const QString &fieldName);
 // Puts a label text in column 0 and the field in column 1 of the grid's row.
 void addSettingsRow(QGridLayout *grid, int row, const QString &label, QWidget *field);
 
-// The executable's folder followed by the relative path ("/img/warning.png").
-QString appDirFile(const char *relativePath);
-
 // A modal input warning of the settings dialogs: title "警告", the warning icon.
 void showSettingsWarning(const QString &text);
 

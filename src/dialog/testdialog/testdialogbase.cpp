@@ -78,13 +78,13 @@ void CTestDialogBase::showConnectStatus(QString statusInfo)
 void CTestDialogBase::onConnectFailed()
 {
     endWithMessage(QStringLiteral("警  告"), QStringLiteral("Modbus连接失败，请检查通信配置！"),
-                   programFile("/image/warning.png"));
+                   programFilePath(QStringLiteral("/image/warning.png")));
 }
 
 void CTestDialogBase::onModeError()
 {
     endWithMessage(QStringLiteral("提示"), QStringLiteral("所选设备ModbusTCP通信为客户端模式，无法进行测试！"),
-                   programFile("/img/warning.png"));
+                   programFilePath(QStringLiteral("/img/warning.png")));
 }
 
 QString CTestDialogBase::translated(const QString &text)

@@ -192,7 +192,7 @@ void CTestDialog_TrelmGateway::sendModbusCmd()
         return;
     const QByteArray frame = mCmdQueue.dequeue();
     emit sendModbusCmdSignal(frame);
-    emit monitorInfoSignal(byteArrayToHexString(frame), QColor("#ff0000"));
+    emit monitorInfoSignal(byteArrayToHexString(frame), kSentColor);
 }
 
 void CTestDialog_TrelmGateway::reveModbusCmd(QByteArray cmd)

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QColor kSentColor(QStringLiteral("#ff0000"));
-const QColor kReceivedColor(QStringLiteral("#0000ff"));
 constexpr int kReplyTimeoutMs = 1000;
 constexpr int kScanIntervalMs = 500;
 constexpr int kScanRequests = 10;

@@ -10,13 +10,6 @@
 
 namespace {
 
-// Names travel as GB2312 bytes; fall back to Latin-1 only if the codec is missing.
-QTextCodec *nameCodec()
-{
-    static QTextCodec *codec = QTextCodec::codecForName("GB2312");
-    return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
-}
-
 // A NUL-terminated name field of at most size bytes.
 QString decodeName(const char *bytes, int size)
 {

@@ -4,14 +4,10 @@
 
 #include <cstring>
 
+#include "common/common.h"
 #include "common/modulecatalog.h"
 
 namespace {
-
-QTextCodec *nameCodec()
-{
-    return QTextCodec::codecForName("GB2312");
-}
 
 // LEN of a reply whose data (ID through the last data byte) has this many bytes.
 constexpr int replyLen(int datMax) { return datMax + 1; }

@@ -12,9 +12,6 @@
 
 namespace {
 
-const QColor kSentColor("#ff0000");
-const QColor kReceivedColor("#0000ff");
-
 // A blink or write request not answered within this long is reported.
 constexpr int kReplyTimeoutMs = 1000;
 // Each scan request has this long to be answered before the next one goes out.
