@@ -1,7 +1,9 @@
 #include "devicetable.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTimerEvent>
 
 #include "common/common.h"
@@ -277,4 +279,21 @@ std::optional<DeviceRow> DeviceRow::fromLine(const QString &line, bool ethernet)
 QStringList DeviceRow::leadingFields() const
 {
     return {address, link, typeText, version, name};
+}
+
+QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
+{
+    QPushButton *b = new QPushButton;
+    b->setIcon(icon);
+    b->setIconSize(QSize(20, 20));
+    b->setFlat(true);
+    b->setMaximumSize(32, 32);
+    b->setObjectName(QStringLiteral("TableButton"));
+    QWidget *cell = new QWidget;
+    QHBoxLayout *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(b, 0, Qt::AlignCenter);
+    if (button)
+        *button = b;
+    return cell;
 }

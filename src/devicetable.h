@@ -9,6 +9,9 @@
 
 #include <optional>
 
+class QIcon;
+class QPushButton;
+
 // Columns of the Ethernet layout. The first five are the same in both layouts.
 enum NWK_COLUMN {
     NWK_COL_MAC = 0,
@@ -67,6 +70,10 @@ struct DeviceRow {
     // The five leading fields, in column order.
     QStringList leadingFields() const;
 };
+
+// The cell of a row button: a flat 20 px icon button, alone and centred in its
+// container widget, styled by "TableButton". `button` receives the button.
+QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button);
 
 // The device table of the main window. A plain QTableWidget spends, on every inserted
 // row, time that grows with the rows already there: it measures its contents-sized

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
@@ -364,18 +363,8 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
     // column; a button there would belong to no cell.
     if (column >= mDevTabelWidget->columnCount())
         return;
-    QPushButton *button = new QPushButton;
-    button->setIcon(icon(iconFile));
-    button->setIconSize(QSize(20, 20));
-    button->setFlat(true);
-    button->setMaximumSize(32, 32);
-    button->setObjectName(QStringLiteral("TableButton"));
-
-    QWidget *cell = new QWidget;
-    QHBoxLayout *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(button, 0, Qt::AlignCenter);
-    mDevTabelWidget->setNewCellWidget(row, column, cell);
+    QPushButton *button = nullptr;
+    mDevTabelWidget->setNewCellWidget(row, column, newTableButtonCell(icon(iconFile), &button));
     group->addButton(button, row);
 }
 

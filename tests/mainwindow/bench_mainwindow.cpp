@@ -7,9 +7,7 @@
 // 1000 Ethernet rows, 255 serial rows, 100,000 monitor lines.
 #include <QtTest>
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -19,6 +17,7 @@
 
 #include "common/common.h"
 #include "common/resources.h"
+#include "devicetable.h"
 #include "mainwindow.h"
 #include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
@@ -124,17 +123,7 @@ qint64 floorTable(bool serial, int rows, QTableWidget *&out)
             table->setItem(row, c, item);
         }
         for (int c = textColumns; c < headers.size(); ++c) {
-            QPushButton *button = new QPushButton;
-            button->setIcon(icon);
-            button->setIconSize(QSize(20, 20));
-            button->setFlat(true);
-            button->setMaximumSize(32, 32);
-            button->setObjectName(QStringLiteral("TableButton"));
-            QWidget *cell = new QWidget;
-            QHBoxLayout *layout = new QHBoxLayout(cell);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(button, 0, Qt::AlignCenter);
-            table->setCellWidget(row, c, cell);
+            table->setCellWidget(row, c, newTableButtonCell(icon, nullptr));
         }
     }
     table->show();
