@@ -26,6 +26,7 @@
 #include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/mainwindowscan.h"
 #include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/udpdevicesim.h"
@@ -102,7 +103,6 @@ private slots:
     void pollingWithMonitorShown();
 
 private:
-    bool bindAndScan(int count, qint64 *elapsedMs = nullptr);
 
     UdpDeviceSim *mSim = nullptr;
     CMainWindow *mWindow = nullptr;
@@ -131,29 +131,6 @@ void BenchMainWindowNetwork::cleanup()
     delete mSim;
 }
 
-// Binds the worker's port, runs a scan as the search dialog starts one and waits until
-// count rows are in the table.
-bool BenchMainWindowNetwork::bindAndScan(int count, qint64 *elapsedMs)
-{
-    CNetworkThread *worker = mWindow->networkThread();
-    QSignalSpy bound(worker, SIGNAL(udpConnectStatusSignal(bool)));
-    QMetaObject::invokeMethod(worker, "startUdpConnect", Q_ARG(QString, "127.0.0.1:6000"));
-    if ((bound.isEmpty() && !bound.wait(20000)) || !bound.last().at(0).toBool())
-        return false;
-    mWindow->showConnectState(UDP_CONNECTED, "127.0.0.1");
-    mWindow->clearDeviceList();
-    QTableWidget *table = mWindow->findChild<QTableWidget *>();
-    QElapsedTimer clock;
-    clock.start();
-    QMetaObject::invokeMethod(worker, "startDeviceScan", Q_ARG(QString, "255.255.255.255;5000"));
-    while (table->rowCount() < count && clock.elapsed() < 60000)
-        QTest::qWait(5);
-    if (elapsedMs)
-        *elapsedMs = clock.elapsed();
-    QMetaObject::invokeMethod(worker, "stopDeviceScan");
-    return table->rowCount() == count;
-}
-
 void BenchMainWindowNetwork::broadcastAnsweredByMany()
 {
     const int modules = fullScale() ? 200 : 50;
@@ -163,7 +140,7 @@ void BenchMainWindowNetwork::broadcastAnsweredByMany()
 
     qint64 allRowsMs = 0;
     StallMeter stalls;
-    QVERIFY(bindAndScan(modules, &allRowsMs));
+    QVERIFY(scanEthernetRows(mWindow, modules, 60000, &allRowsMs));
     // The last rows painted as well.
     QTest::qWait(300);
     QCOMPARE(boxes.texts(), QStringList());
@@ -182,7 +159,7 @@ void BenchMainWindowNetwork::pollingWithMonitorShown()
     mSim->devices.append(device);
     ModbusPeer peer;
     QVERIFY(peer.startTcp(port));
-    QVERIFY(bindAndScan(1));
+    QVERIFY(scanEthernetRows(mWindow, 1, 60000));
     MessageBoxRecorder boxes;
 
     // The worker's thread, for its CPU clock.

@@ -21,6 +21,7 @@
 #include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/mainwindowscan.h"
 #include "support/messageboxrecorder.h"
 #include "support/modbuspeer.h"
 #include "support/ptyline.h"
@@ -136,7 +137,6 @@ private:
     QString clickTest(int row, const std::function<void(CTestDialogBase *)> &body);
     int rowOfType(const QString &typeText) const;
     // Scans the simulated modules into the table as Ethernet rows.
-    bool scanEthernetRows(int count);
     // For the current data row: presets the peer, opens the row's window, checks it
     // shows what the data row says, switches coils / enters an output value into the
     // peer, then silences the peer and expects the time-out warning.
@@ -219,24 +219,6 @@ int TestTestDispatch::rowOfType(const QString &typeText) const
             return row;
     }
     return -1;
-}
-
-bool TestTestDispatch::scanEthernetRows(int count)
-{
-    CNetworkThread *worker = mWindow->networkThread();
-    QSignalSpy bound(worker, SIGNAL(udpConnectStatusSignal(bool)));
-    QMetaObject::invokeMethod(worker, "startUdpConnect", Q_ARG(QString, "127.0.0.1:6000"));
-    if ((bound.isEmpty() && !bound.wait(20000)) || !bound.last().at(0).toBool())
-        return false;
-    mWindow->showConnectState(UDP_CONNECTED, "127.0.0.1");
-    mWindow->clearDeviceList();
-    QMetaObject::invokeMethod(worker, "startDeviceScan", Q_ARG(QString, "255.255.255.255;5000"));
-    QElapsedTimer clock;
-    clock.start();
-    while (table()->rowCount() < count && clock.elapsed() < 30000)
-        QTest::qWait(50);
-    QMetaObject::invokeMethod(worker, "stopDeviceScan");
-    return table()->rowCount() == count;
 }
 
 void TestTestDispatch::rowOpensWindowOfItsReading_data()
@@ -366,7 +348,7 @@ void TestTestDispatch::ethernetWindowPollsPeer()
     const int index = moduleIndex(designation);
     QVERIFY(index >= 0);
     if (rowOfType(designation + "_E") < 0 || table()->rowCount() != kModuleCount)
-        QVERIFY2(scanEthernetRows(kModuleCount), qPrintable(QString("%1 rows").arg(table()->rowCount())));
+        QVERIFY2(scanEthernetRows(mWindow, kModuleCount, 30000), qPrintable(QString("%1 rows").arg(table()->rowCount())));
     const int row = rowOfType(designation + "_E");
     QVERIFY(row >= 0);
 

@@ -22,23 +22,9 @@
 #include "mainwindow.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/imagecheck.h"
 
 namespace {
-
-QString appFile(const QString &relative)
-{
-    return QCoreApplication::applicationDirPath() + relative;
-}
-
-// At least one opaque pixel: the picture was read, not replaced by an empty one.
-bool drawn(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) == 255)
-                return true;
-    return false;
-}
 
 QImage iconImage(const QIcon &icon)
 {
@@ -111,7 +97,7 @@ void InstallProbe::startedThroughTheLauncherLink()
     const QString appDir = QCoreApplication::applicationDirPath();
     QCOMPARE(appDir, QFileInfo(launcher.canonicalFilePath()).absolutePath());
     QVERIFY2(appDir.endsWith(QLatin1String("/usr/lib/quillvane")), qPrintable(appDir));
-    QVERIFY(QFileInfo(appFile("/quillvane")).isExecutable());
+    QVERIFY(QFileInfo(programFilePath("/quillvane")).isExecutable());
     QVERIFY(QDir::currentPath() != appDir);
 }
 
@@ -124,7 +110,7 @@ void InstallProbe::toolBarAndTitleIcons()
     for (int i = 0; i < icons.size(); ++i) {
         const QImage shown = iconImage(actions[i]->icon());
         QVERIFY2(drawn(shown), qPrintable(icons[i]));
-        QVERIFY2(shown == iconImage(QIcon(appFile(icons[i]))), qPrintable(icons[i]));
+        QVERIFY2(shown == iconImage(QIcon(programFilePath(icons[i]))), qPrintable(icons[i]));
     }
     const QLabel *logo = mWin->w.findChild<QLabel *>(QStringLiteral("mIconLabel"));
     QVERIFY(drawn(logo->pixmap(Qt::ReturnByValue).toImage()));
@@ -172,7 +158,7 @@ void InstallProbe::manualOpensFromTheInstalledFolder()
     QVERIFY(manual->isVisible());
     QTest::mouseClick(manual, Qt::LeftButton);
 
-    const QString path = appFile("/doc/" + type);
+    const QString path = programFilePath("/doc/" + type);
     QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/imagecheck.h"
+
 namespace {
 
 const QString APP_DIR = QStringLiteral("usr/lib/quillvane");
@@ -52,15 +54,6 @@ QStringList filesBelow(const QString &root)
         out << QDir(root).relativeFilePath(it.next());
     out.sort();
     return out;
-}
-
-bool drawn(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) == 255)
-                return true;
-    return false;
 }
 
 } // namespace
