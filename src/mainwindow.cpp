@@ -289,6 +289,7 @@ void CMainWindow::createWorkers()
     connect(mSerialProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
     connect(mSerialProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertSerialDeviceList(QString)));
     connect(mSerialProcessThread, SIGNAL(serialReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
+    connect(mSerialProcessThread, SIGNAL(serialPortLostSignal()), this, SLOT(serialPortLost()));
 }
 
 // ---- Tool bar, monitor and status bar ----
@@ -322,6 +323,15 @@ void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
         mConnectAction->setText(QStringLiteral("未连接"));
         mStatusBar->showMessage(QStringLiteral("端口已断开"));
     }
+}
+
+void CMainWindow::serialPortLost()
+{
+    // A loss that crossed with the user's own disconnect has nothing left to report.
+    if (mConnectStatus != SERIAL_CONNECTED)
+        return;
+    showConnectState(NONE_CONNECTED, QString());
+    showWarning(QStringLiteral("警  告"), QStringLiteral("串口已断开，请检查串口连接！"));
 }
 
 void CMainWindow::printMonitorInfo(QString str, QColor color)

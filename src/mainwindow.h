@@ -61,6 +61,8 @@ public slots:
     void clearMonitorInfo();
     void showAboutDialog();
     void showConnectState(int connectStatus, QString connectInfo);
+    // The serial worker lost its line: the program is no longer connected.
+    void serialPortLost();
     void printMonitorInfo(QString str, QColor color);
 
     // Device table.

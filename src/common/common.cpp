@@ -24,6 +24,21 @@ QTextCodec *nameCodec()
     return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
 }
 
+QString devNameText(const char *bytes, int size)
+{
+    QByteArray field(bytes, int(qstrnlen(bytes, uint(qMax(size, 0)))));
+    // A zero byte behind the name makes the codec report a lead byte cut off by the
+    // field's end instead of holding it back for more.
+    field.append('\0');
+    QString name = nameCodec()->toUnicode(field);
+    name.chop(1);
+    for (QChar &ch : name) {
+        if (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF)
+            ch = QChar::ReplacementCharacter;
+    }
+    return name;
+}
+
 QString byteArrayToHexString(QByteArray data)
 {
     // One pass over the bytes straight into the text: a blank inserted per byte would

@@ -101,6 +101,13 @@ QString programFilePath(const QString &relativePath);
 // Device names travel as GB2312 bytes; Latin-1 stands in only where the codec is missing.
 QTextCodec *nameCodec();
 
+// The text of a device's name field of size bytes, up to its first zero byte, read with
+// nameCodec(). What the codec makes no character of shows as U+FFFD, so that a name the
+// user cannot read still shows that something is there: a broken or cut-off double
+// byte, and bytes it maps only into the private-use area (0xFF, the user-defined rows),
+// for which no font has a glyph.
+QString devNameText(const char *bytes, int size);
+
 // Upper-case hex, two digits per byte, one blank between bytes: "49 4F 0A".
 QString byteArrayToHexString(QByteArray data);
 

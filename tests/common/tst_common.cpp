@@ -11,6 +11,8 @@ private slots:
     void hexText();
     void workerThreadRunsStartFirst();
     void nameCodecIsGb2312();
+    void devNameText_data();
+    void devNameText();
 };
 
 void TestCommon::hexText_data()
@@ -69,6 +71,36 @@ void TestCommon::nameCodecIsGb2312()
     const QByteArray bytes = QByteArray::fromHex("b3b5bce4");
     QCOMPARE(nameCodec()->fromUnicode(QStringLiteral("车间")), bytes);
     QCOMPARE(nameCodec()->toUnicode(bytes), QStringLiteral("车间"));
+}
+
+void TestCommon::devNameText_data()
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    QTest::addColumn<QByteArray>("field"); // the 22 bytes a device sends
+    QTest::addColumn<QString>("text");
+    const auto field = [](const QByteArray &name) { return name.leftJustified(22, '\0', true); };
+    QTest::newRow("GB2312") << field(QByteArray::fromHex("b3b5bce4")) << QStringLiteral("车间");
+    QTest::newRow("ASCII") << field("Pump-3 North") << QStringLiteral("Pump-3 North");
+    QTest::newRow("all 22 bytes used") << QByteArray(22, 'x') << QString(22, QLatin1Char('x'));
+    QTest::newRow("22 x 0xFF") << QByteArray(22, '\xFF') << QString(22, bad);
+    QTest::newRow("mixed") << field("AB\xFF" + QByteArray::fromHex("b3b5") + "\xFF\xFF" + "C")
+                           << QStringLiteral("AB") + bad + QStringLiteral("车") + bad + bad + QStringLiteral("C");
+    QTest::newRow("double byte cut off by the end")
+        << QByteArray(21, 'x') + "\xB3" << QString(21, QLatin1Char('x')) + bad;
+    QTest::newRow("double byte cut off by a zero") << field("A\xB3") << QStringLiteral("A") + bad;
+    QTest::newRow("lead byte, then a blank") << field("\xB3 A") << QString(bad) + QStringLiteral(" A");
+    QTest::newRow("user-defined row") << field(QByteArray::fromHex("aaa1") + "Z") << QString(bad) + QStringLiteral("Z");
+    // Wider than GB2312 but a character of the codec: what the program writes reads back.
+    QTest::newRow("GBK beyond GB2312") << field(QByteArray::fromHex("8140")) << QStringLiteral("丂");
+    QTest::newRow("ends at the first zero") << field(QByteArray("ab\0\xFF", 4)) << QStringLiteral("ab");
+    QTest::newRow("empty") << QByteArray(22, '\0') << QString();
+}
+
+void TestCommon::devNameText()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QCOMPARE(::devNameText(field.constData(), field.size()), text);
 }
 
 QTEST_MAIN(TestCommon)

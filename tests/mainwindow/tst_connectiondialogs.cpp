@@ -7,8 +7,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QUdpSocket>
 
 #include <functional>
@@ -31,6 +33,9 @@
 namespace {
 
 const QString LOOPBACK_ITEM = QStringLiteral("[lo]127.0.0.1");
+// Tool-bar actions, in their order.
+const int CONNECT_TOOL = 0;
+const int SEARCH_TOOL = 1;
 
 template <typename T>
 T *part(QWidget *dialog, const QString &name)
@@ -107,9 +112,15 @@ private slots:
     void serialRangeScan();
     void serialScanStopsWithDialog();
     void serialAllRatesScan();
+    void serialLineLost_data();
+    void serialLineLost();
 
 private:
     QTableWidget *table() { return mWin->findChild<QTableWidget *>(); }
+    QToolBar *toolBar() { return mWin->findChild<QToolBar *>(QStringLiteral("ToolBar")); }
+    // A mouse click on the button of the tool bar's action at index, which runs the
+    // action's dialog.
+    std::function<void()> clickTool(int index);
     int rowOf(const SimDevice &device);
     int scanRequests() const;
     // Scans from the search dialog until count rows stand (static target when not
@@ -155,6 +166,15 @@ void TestConnectionDialogs::init()
     mBoxes->boxes.clear();
 }
 
+std::function<void()> TestConnectionDialogs::clickTool(int index)
+{
+    return [this, index] {
+        QWidget *button = toolBar()->widgetForAction(toolBar()->actions().value(index));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
 int TestConnectionDialogs::rowOf(const SimDevice &device)
 {
     const QString mac = UdpDeviceSim::macText(device);
@@ -177,7 +197,7 @@ void TestConnectionDialogs::refusedWithoutConnection()
     QCOMPARE(mWin->connectStatus(), int(NONE_CONNECTED));
     const QStringList refusal = noticeBox("设备未连接，请先选择连接方式！", "/img/warning.png");
     mWin->insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:99;127.0.0.1;16DI_E;1.0.0;x;0;0;0;1"));
-    QVERIFY(!whileOpen<CSearchDialog>([this] { mWin->showSearchDeviceDialog(); }, [](CSearchDialog *) {}));
+    QVERIFY(!whileOpen<CSearchDialog>(clickTool(SEARCH_TOOL), [](CSearchDialog *) {}));
     QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
     QCOMPARE(mBoxes->shown(), (QList<QStringList>{refusal, refusal}));
 
@@ -192,7 +212,7 @@ void TestConnectionDialogs::refusedWithoutConnection()
 
 void TestConnectionDialogs::ethernetConnect()
 {
-    const bool opened = whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [](CConnectDialog *dialog) {
+    const bool opened = whileOpen<CConnectDialog>(clickTool(CONNECT_TOOL), [](CConnectDialog *dialog) {
         dialog->findChild<QTabWidget *>()->setCurrentIndex(0);
         QComboBox *adapters = part<QComboBox>(dialog, "m_nwkAdapterComCBox");
         const int index = adapters->findText(LOOPBACK_ITEM);
@@ -208,7 +228,7 @@ void TestConnectionDialogs::ethernetConnect()
     QCOMPARE(mWin->connectInfo(), LOOPBACK_ITEM);
 
     // The next dialog shows the open connection.
-    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [](CConnectDialog *dialog) {
+    QVERIFY(whileOpen<CConnectDialog>(clickTool(CONNECT_TOOL), [](CConnectDialog *dialog) {
         QCOMPARE(part<QComboBox>(dialog, "m_nwkAdapterComCBox")->currentText(), LOOPBACK_ITEM);
         QCOMPARE(part<QPushButton>(dialog, "m_ethernetConnectBtn")->text(), QStringLiteral("断开连接"));
     }));
@@ -217,7 +237,7 @@ void TestConnectionDialogs::ethernetConnect()
 
 void TestConnectionDialogs::scan(const QStringList &octets, int count)
 {
-    QVERIFY(whileOpen<CSearchDialog>([this] { mWin->showSearchDeviceDialog(); }, [&](CSearchDialog *dialog) {
+    QVERIFY(whileOpen<CSearchDialog>(clickTool(SEARCH_TOOL), [&](CSearchDialog *dialog) {
         if (!octets.isEmpty()) {
             QTest::mouseClick(part<QRadioButton>(dialog, "m_sSearchRBtn"), Qt::LeftButton);
             for (int n = 1; n <= 4; ++n) {
@@ -346,7 +366,7 @@ void TestConnectionDialogs::emptyCodeSendsNothing()
 
 void TestConnectionDialogs::ethernetDisconnect()
 {
-    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [](CConnectDialog *dialog) {
+    QVERIFY(whileOpen<CConnectDialog>(clickTool(CONNECT_TOOL), [](CConnectDialog *dialog) {
         QTest::mouseClick(part<QPushButton>(dialog, "m_ethernetConnectBtn"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     }));
@@ -363,7 +383,7 @@ void TestConnectionDialogs::serialConnect(const QString &baud)
 {
     const QString path = mSerialSim->path();
     CConnectDialog::setExtraSerialPorts({path});
-    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [&](CConnectDialog *dialog) {
+    QVERIFY(whileOpen<CConnectDialog>(clickTool(CONNECT_TOOL), [&](CConnectDialog *dialog) {
         QCOMPARE(dialog->findChild<QTabWidget *>()->currentIndex(), 1);
         QComboBox *ports = part<QComboBox>(dialog, "m_serialComCBox");
         const int index = ports->findText(path + "     ");
@@ -380,7 +400,7 @@ void TestConnectionDialogs::serialConnect(const QString &baud)
 
 void TestConnectionDialogs::serialDisconnect()
 {
-    QVERIFY(whileOpen<CConnectDialog>([this] { mWin->showConnectDialog(); }, [this](CConnectDialog *dialog) {
+    QVERIFY(whileOpen<CConnectDialog>(clickTool(CONNECT_TOOL), [this](CConnectDialog *dialog) {
         QComboBox *ports = part<QComboBox>(dialog, "m_serialComCBox");
         QCOMPARE(ports->count(), 1);
         QCOMPARE(ports->currentText(), mSerialSim->path());
@@ -393,7 +413,7 @@ void TestConnectionDialogs::serialDisconnect()
 
 void TestConnectionDialogs::serialScan(const QString &first, const QString &last, int stopAfter)
 {
-    QVERIFY(whileOpen<CSearchDialog>([this] { mWin->showSearchDeviceDialog(); }, [&](CSearchDialog *dialog) {
+    QVERIFY(whileOpen<CSearchDialog>(clickTool(SEARCH_TOOL), [&](CSearchDialog *dialog) {
         QLineEdit *left = part<QLineEdit>(dialog, "m_serialIdLEdit1");
         QLineEdit *right = part<QLineEdit>(dialog, "m_serialIdLEdit2");
         left->clear();
@@ -494,6 +514,72 @@ void TestConnectionDialogs::serialAllRatesScan()
     QCOMPARE(table()->item(1, 0)->text(), QStringLiteral("2"));
     QCOMPARE(mBoxes->shown(), QList<QStringList>());
     serialDisconnect();
+}
+
+void TestConnectionDialogs::serialLineLost_data()
+{
+    QTest::addColumn<bool>("scanning");
+    QTest::newRow("during a scan") << true;
+    QTest::newRow("idle") << false;
+}
+
+void TestConnectionDialogs::serialLineLost()
+{
+    QFETCH(bool, scanning);
+    SimSerialDevice device;
+    device.address = 2;
+    device.type = DEV_8NTC_S;
+    device.name = "node2";
+    mSerialSim.reset(new SerialDeviceSim({device}));
+    QVERIFY(mSerialSim->isValid());
+    serialConnect(QStringLiteral("9600"));
+    if (QTest::currentTestFailed())
+        return;
+    int reports = 0;
+    QObject::connect(mWin->serialThread(), &CSerialThread::scanProgressInfoSignal, mWin.get(),
+                     [&reports] { ++reports; });
+
+    if (scanning) {
+        QVERIFY(whileOpen<CSearchDialog>(clickTool(SEARCH_TOOL), [&](CSearchDialog *dialog) {
+            QTest::mouseClick(part<QPushButton>(dialog, "m_serialSearchBtn"), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 1, 10000);
+            mSerialSim->unplug(); // the adapter goes: pty closed, its path gone
+            // The scan ends with the line: the dialog closes by itself.
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+        }));
+    } else {
+        mSerialSim->unplug();
+    }
+    const QList<QStringList> lostBox{
+        {QStringLiteral("警  告"), QStringLiteral("串口已断开，请检查串口连接！"), "/img/warning.png", "modal"}};
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(), lostBox, 10000);
+    QCOMPARE(mWin->connectStatus(), int(NONE_CONNECTED));
+    QCOMPARE(mWin->connectInfo(), QString());
+    QCOMPARE(toolBar()->actions().value(CONNECT_TOOL)->text(), QStringLiteral("未连接"));
+    QCOMPARE(mWin->findChild<QStatusBar *>()->currentMessage(), QStringLiteral("端口已断开"));
+    // Nothing is counted any more, and the loss is told once.
+    const int reportsAtLoss = reports;
+    QTest::qWait(1500);
+    QCOMPARE(reports, reportsAtLoss);
+    QCOMPARE(mBoxes->shown(), lostBox);
+    // What the scan found stays listed.
+    QCOMPARE(table()->rowCount(), scanning ? 1 : 0);
+
+    // The adapter back (a new line): the connect dialog opens it as before.
+    mBoxes->boxes.clear();
+    mSerialSim.reset(new SerialDeviceSim({device}));
+    QVERIFY(mSerialSim->isValid());
+    serialConnect(QStringLiteral("9600"));
+    if (QTest::currentTestFailed())
+        return;
+    serialScan(QStringLiteral("2"), QStringLiteral("2"));
+    if (QTest::currentTestFailed())
+        return;
+    // The scan's one request has gone out; its answer follows.
+    QTRY_COMPARE_WITH_TIMEOUT(table()->rowCount(), 1, 10000);
+    QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("node2"));
+    serialDisconnect();
+    mWin->clearDeviceList();
 }
 
 QTEST_MAIN(TestConnectionDialogs)

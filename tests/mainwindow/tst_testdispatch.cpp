@@ -126,6 +126,7 @@ private slots:
     void ethernetWindowPollsPeer();
     void serialWindowPollsPeer_data() { windowPollsPeer_data(); }
     void serialWindowPollsPeer();
+    void serialWindowLineLost();
 
 private:
     // One row per module type: what the peer holds and what the window must show.
@@ -445,6 +446,40 @@ void TestTestDispatch::pollPeer(int row, quint8 unit, ModbusPeer *peer)
     const QString lines = monitor->toPlainText().mid(monitorStart);
     for (const QByteArray &frame : sent)
         QVERIFY2(lines.contains(QString::fromLatin1(frame.toHex(' ').toUpper())), frame.toHex(' ').constData());
+}
+
+void TestTestDispatch::serialWindowLineLost()
+{
+    // A serial test window polls a libmodbus peer over a pty pair; then the adapter goes
+    // (the peer stops, socat ends: the near end is hung up and its link removed).
+    auto pair = std::make_unique<SocatPtyPair>();
+    QVERIFY(pair->isValid());
+    const QString path = pair->pathA();
+    ModbusPeer peer;
+    QVERIFY(peer.startRtu(pair->pathB().toStdString(), 9600, 'N', 1, 9));
+    peer.setDiscreteInput(3, true);
+    CSerialThread *worker = mWindow->serialThread();
+    QSignalSpy opened(worker, SIGNAL(connectStatusSignal(bool)));
+    QMetaObject::invokeMethod(worker, "startSerialConnect", Q_ARG(QString, path + ";9600;NONE;1bit"));
+    QVERIFY((!opened.isEmpty() || opened.wait(20000)) && opened.last().at(0).toBool());
+    mWindow->clearDeviceList();
+    mWindow->insertSerialDeviceList(QStringLiteral("9;9600,N,8,1;16DI_S;1.0.5;node;1;3"));
+    mWindow->showConnectState(SERIAL_CONNECTED, path + ";9600;NONE;1bit");
+
+    const QString shown = clickTest(0, [&](CTestDialogBase *w) {
+        QTRY_COMPARE_WITH_TIMEOUT(lampPattern(w), QStringLiteral("...G............"), 10000);
+        peer.stop();
+        pair.reset();
+        // The window still ends with its own warning, after the main window's.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), 10000);
+    });
+    QCOMPARE(shown, QStringLiteral("CTestDialog_16DI"));
+    const QList<QStringList> boxes{
+        {QStringLiteral("警  告"), QStringLiteral("串口已断开，请检查串口连接！"), "/img/warning.png", "modal"},
+        testWindowWarning(kLostText)};
+    QCOMPARE(mBoxes->shown(), boxes);
+    QCOMPARE(mWindow->connectStatus(), int(NONE_CONNECTED));
+    QCOMPARE(deviceHandleCount(path), 0);
 }
 
 QTEST_MAIN(TestTestDispatch)

@@ -10,13 +10,6 @@
 
 namespace {
 
-// A NUL-terminated name field of at most size bytes.
-QString decodeName(const char *bytes, int size)
-{
-    const int len = int(qstrnlen(bytes, uint(size)));
-    return nameCodec()->toUnicode(bytes, len);
-}
-
 quint8 byteAt(const QByteArray &data, int offset)
 {
     return quint8(data.at(offset));
@@ -183,7 +176,7 @@ QString nwkDeviceInfoPack(NetworkDevice_t device)
            << nwkIpString(device.devIp)
            << getNwkDevTypeString(device.devType)
            << versionStr
-           << decodeName(reinterpret_cast<const char *>(device.devName), sizeof device.devName)
+           << devNameText(reinterpret_cast<const char *>(device.devName), sizeof device.devName)
            << flag(device.watchDogState)
            << flag(device.blinkFlag)
            << flag(device.secretState)
@@ -348,7 +341,7 @@ QString nwkBasicInfoText(const QByteArray &data)
     for (int offset : {NBASIC_DEV_IP_BYTE0, NBASIC_DEV_SUB_BYTE0, NBASIC_DEV_GWAY_BYTE0, NBASIC_DEV_DNS_BYTE0})
         text += nwkIpString(bytes + offset) + QLatin1Char(';');
     text += QString::number(wordAt(data, NBASIC_DEV_WATCH_DOG_TIME_L)) + QLatin1Char(';');
-    text += decodeName(data.constData() + NBASIC_DEV_NAME_BYTE0, 22) + QLatin1Char(';');
+    text += devNameText(data.constData() + NBASIC_DEV_NAME_BYTE0, 22) + QLatin1Char(';');
     for (int offset = NBASIC_DEV_UART_BAUD; offset <= NBASIC_DEV_ADC_FILTERRATE; ++offset)
         text += QString::number(byteAt(data, offset)) + QLatin1Char(';');
     return text;

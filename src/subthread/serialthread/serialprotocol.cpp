@@ -88,8 +88,7 @@ QString serialDeviceInfoPack(SerialDevice_t device)
                                    .arg(device.devVersion >> 11)
                                    .arg((device.devVersion >> 5) & 0x3F)
                                    .arg(device.devVersion & 0x1F);
-    const char *name = reinterpret_cast<const char *>(device.devName);
-    const QString devNameStr = nameCodec()->toUnicode(name, int(qstrnlen(name, SERIAL_DEV_NAME_SIZE)));
+    const QString devNameStr = devNameText(reinterpret_cast<const char *>(device.devName), SERIAL_DEV_NAME_SIZE);
     const QString blinkFlagStr = QString::number(device.blinkFlag);
     const QString filterStr = QString::number(device.filterCoefficient);
     return QStringList{modbusIDStr, serialParaStr, typeStr, versionStr, devNameStr, blinkFlagStr, filterStr}

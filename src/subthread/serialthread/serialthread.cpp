@@ -114,17 +114,31 @@ void CSerialThread::sendPrivateFrame(const QByteArray &frame)
 
 void CSerialThread::serialPortError(QSerialPort::SerialPortError error)
 {
+    // A line that went away shows as a failed read: ResourceError where the read fails
+    // (an unplugged adapter), ReadError where it finds the line's end (a pty whose far
+    // end closed); the latter comes again on every poll.
     if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
         return;
     if (!mSerialPort->isOpen() || mPortLostClosing)
         return;
-    // The peer is gone; the port would report the same error on every poll. Close it
-    // once, outside the port's own notification, and only if nothing reopened it since.
+    // Close once, outside the port's own notification, and only if nothing reopened it
+    // since.
     mPortLostClosing = true;
     const quint64 openCount = mPortOpenCount;
     QTimer::singleShot(0, this, [this, openCount] {
-        if (openCount == mPortOpenCount && mSerialPort->isOpen())
-            mSerialPort->close();
+        if (openCount != mPortOpenCount || !mSerialPort->isOpen())
+            return;
+        // What arrived before the line went is still an answer.
+        if (!mSerialRevBuf.isEmpty()) {
+            mSerialReveDelayTimer->stop();
+            serialDataFinished();
+        }
+        const bool scanning = mScanCurrentCnt < mScanCountSum;
+        shutLink();
+        // The search dialog takes the short progress text as the end of its scan.
+        if (scanning)
+            emit scanProgressInfoSignal(QStringLiteral("%1;%2").arg(mScanCountSum).arg(mScanCountSum));
+        emit serialPortLostSignal();
     });
 }
 
@@ -230,6 +244,11 @@ void CSerialThread::startSerialConnect(QString connectInfo)
 }
 
 void CSerialThread::stopSerialConnect()
+{
+    shutLink();
+}
+
+void CSerialThread::shutLink()
 {
     mLinkEnabled = false;
     mScanCurrentCnt = mScanCountSum; // a running scan ends at its next step

@@ -39,6 +39,9 @@ signals:
     void serialWriteParaResultSignal(int index, QString result);
     void serialTestConnectStatusSignal(QString statusInfo);
     void reveModbusResultSignal(QByteArray data);
+    // The open port reported that its line is gone; the worker has shut it and ended a
+    // running scan. Until the next connect it stays shut.
+    void serialPortLostSignal();
 
 public slots:
     void start();
@@ -63,6 +66,8 @@ private:
     static void setStopBits(QSerialPort *port, const QString &text);
     bool openPort();
     bool reopenPort(const QString &baudText);
+    // Shuts the port until the next connect and drops what was pending on it.
+    void shutLink();
     void sendPrivateFrame(const QByteArray &frame);
     void serialDataProcess(QByteArray buf);
 

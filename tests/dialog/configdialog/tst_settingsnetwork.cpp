@@ -68,6 +68,8 @@ private slots:
     void mqttSettings();
     void mqttPackRefused();
     void textsHoldingSemicolons();
+    void nameShownAlike_data();
+    void nameShownAlike();
     void buttonsWithoutEthernet_data();
     void buttonsWithoutEthernet();
     void enterKeepsTypedValues_data();
@@ -291,6 +293,44 @@ void TestSettingsNetwork::textsHoldingSemicolons()
                                           "/img/warning.png")});
         QCOMPARE(text(d, "mqttServerIpLEdit"), QString());
         QCOMPARE(text(d, "mqttSubTopicLEdit"), QString());
+    });
+    QVERIFY(ran);
+}
+
+void TestSettingsNetwork::nameShownAlike_data()
+{
+    const QChar bad = QChar::ReplacementCharacter;
+    QTest::addColumn<QByteArray>("name"); // as the module holds it
+    QTest::addColumn<QString>("inRow");   // its table row, from the scan reply
+    QTest::addColumn<QString>("read");    // its basic settings as read
+    const QString mixed = QStringLiteral("AB") + bad + QStringLiteral("泵") + bad;
+    QTest::newRow("GB2312") << gb2312(QStringLiteral("二号泵站")) << QStringLiteral("二号泵站")
+                            << QStringLiteral("二号泵站");
+    QTest::newRow("ASCII") << QByteArray("Pump-3") << QStringLiteral("Pump-3") << QStringLiteral("Pump-3");
+    // The scan reply's name ends at its 21st byte, the read reply's at its 22nd.
+    QTest::newRow("22 x 0xFF") << QByteArray(22, '\xFF') << QString(21, bad) << QString(22, bad);
+    QTest::newRow("mixed") << "AB\xFF" + gb2312(QStringLiteral("泵")) + "\xFF" << mixed << mixed;
+}
+
+void TestSettingsNetwork::nameShownAlike()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, inRow);
+    QFETCH(QString, read);
+    const SimDevice &device = mSim->devices[1];
+    mSim->devices[1].name = name;
+    mWindow->clearDeviceList();
+    QVERIFY(mProbe->scan(2));
+    QTableWidget *table = mWindow->findChild<QTableWidget *>();
+    QTRY_COMPARE(table->rowCount(), 2);
+    const int row = table->item(0, 0)->text() == UdpDeviceSim::macText(device) ? 0 : 1;
+    QCOMPARE(table->item(row, 0)->text(), UdpDeviceSim::macText(device));
+    QCOMPARE(table->item(row, 4)->text(), inRow);
+
+    const bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", row, [&](CBasicConfigDialog *d) {
+        QTest::mouseClick(part<QPushButton>(d, "readConfigBtn"), Qt::LeftButton);
+        QTRY_COMPARE(text(d, "dnsAddrLEdit"), QStringLiteral("9.9.9.9"));
+        QCOMPARE(text(d, "devNameLEdit"), read);
     });
     QVERIFY(ran);
 }

@@ -139,6 +139,10 @@ void TestSerialProtocol::deviceInfoLine_data()
     QTest::newRow("name fills 21 bytes")
         << record(3, 3, 0, 0, 36, 0, QByteArray(21, 'x'), 0, 3)
         << QStringLiteral("3;19200,O,8,1;4AW_S;0.0.0;%1;0;3").arg(QString(21, QLatin1Char('x')));
+    // Bytes that are no name still show, one replacement character each, as on Ethernet.
+    QTest::newRow("name not GB2312")
+        << record(4, 2, 2, 0, 103, 0, QByteArray(21, '\xFF'), 0, 0)
+        << QStringLiteral("4;9600,N,8,1;16DI_S;0.0.0;%1;0;0").arg(QString(21, QChar::ReplacementCharacter));
 }
 
 void TestSerialProtocol::deviceInfoLine()

@@ -84,6 +84,7 @@ public:
         connect(worker, SIGNAL(serialWriteParaResultSignal(int, QString)), this, SLOT(written(int, QString)));
         connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), this, SLOT(testConnect(QString)));
         connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), this, SLOT(modbus(QByteArray)));
+        connect(worker, SIGNAL(serialPortLostSignal()), this, SLOT(lost()));
     }
     ~WorkerProbe() override { finishWorkerThread(worker); }
 
@@ -132,6 +133,7 @@ private slots:
     void written(int index, QString result) { log << QStringLiteral("write %1 %2").arg(index).arg(result); }
     void testConnect(QString status) { log << QStringLiteral("test ") + status; }
     void modbus(QByteArray data) { log << QStringLiteral("modbus ") + byteArrayToHexString(data); }
+    void lost() { log << QStringLiteral("lost"); }
 };
 
 class TestSerialThread : public QObject
@@ -154,7 +156,8 @@ private slots:
     void noiseKeepsBufferBounded();
     void disconnectClosesPort();
     void lostPeerClosesPort();
-    void failedReopenEndsScan();
+    void lostLineEndsScan_data();
+    void lostLineEndsScan();
     void outOfRangeInputsIgnored();
     void modbusRoundTrip_data();
     void modbusRoundTrip();
@@ -555,15 +558,21 @@ void TestSerialThread::lostPeerClosesPort()
         QVERIFY(sim.isValid());
         const QString path = sim.path();
         QVERIFY(probe.connectLine(path));
+        QCOMPARE(probe.scan(QStringLiteral("1;1"), 1).filter(QStringLiteral("found 1;")).size(), 1);
         QCOMPARE(deviceHandleCount(path), 2); // the simulator's and the worker's
 
+        // A blink goes out and the line goes before its answer: the loss is reported
+        // once, and the reply timer does not add a time-out on top of it.
+        sim.setFault(SerialDeviceSim::Silence);
+        probe.call("sendBlinkLightCmd", Q_ARG(int, 0), Q_ARG(QString, "9600,N,8,1"));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.log.size(), 1, kLongWait);
         rusage before {};
         getrusage(RUSAGE_SELF, &before);
         sim.unplug();
         QTRY_COMPARE_WITH_TIMEOUT(deviceHandleCount(path), 0, kLongWait);
         // With the port shut the worker is idle, not turning over an endless stream of
         // read errors.
-        QTest::qWait(1000);
+        QTest::qWait(1500);
         rusage after {};
         getrusage(RUSAGE_SELF, &after);
         const qint64 busyUs = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000000LL
@@ -571,7 +580,13 @@ void TestSerialThread::lostPeerClosesPort()
                               + (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000000LL
                               + (after.ru_stime.tv_usec - before.ru_stime.tv_usec);
         QVERIFY2(busyUs < 500000, qPrintable(QStringLiteral("%1 us of CPU").arg(busyUs)));
-        QCOMPARE(probe.take(), QStringList());
+        QCOMPARE(probe.take(), QStringList({red(SerialDeviceSim::frame(1, 2, QByteArray(1, 1))), "lost"}));
+
+        // Shut until the next connect: nothing reopens the vanished path.
+        probe.call("sendBlinkLightCmd", Q_ARG(int, 0), Q_ARG(QString, "9600,N,8,1"));
+        probe.call("startTestConnect", Q_ARG(QString, "9600,N,8,1"));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.log, QStringList{"test failed"}, kLongWait);
+        probe.take();
     }
 
     // The worker serves the next line as before.
@@ -581,21 +596,34 @@ void TestSerialThread::lostPeerClosesPort()
     QCOMPARE(probe.scan(QStringLiteral("1;1"), 1).filter(QStringLiteral("found 1;")).size(), 1);
 }
 
-void TestSerialThread::failedReopenEndsScan()
+void TestSerialThread::lostLineEndsScan_data()
 {
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<int>("sum");
+    QTest::addColumn<int>("rate"); // of the first request
+    QTest::newRow("one rate") << "9600" << 3 << 9600;
+    QTest::newRow("all rates") << "自动扫描" << 21 << 2400;
+}
+
+void TestSerialThread::lostLineEndsScan()
+{
+    QFETCH(QString, baud);
+    QFETCH(int, sum);
+    QFETCH(int, rate);
     SerialDeviceSim sim({});
     QVERIFY(sim.isValid());
     WorkerProbe probe;
-    QVERIFY(probe.connectLine(sim.path(), QStringLiteral("自动扫描")));
+    QVERIFY(probe.connectLine(sim.path(), baud));
 
-    probe.call("startDeviceScan", Q_ARG(QString, "1;2"));
+    probe.call("startDeviceScan", Q_ARG(QString, "1;3"));
     QTRY_VERIFY_WITH_TIMEOUT(!probe.log.isEmpty(), kLongWait);
-    // The line goes away during the first pass: the next pass cannot reopen the port.
+    // The line goes away after the first request: the scan ends with the short progress
+    // text the search dialog closes on, then the loss; nothing more is sent or counted.
     sim.unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(probe.log.contains("progress 14;14"), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(probe.log.contains("lost"), kLongWait);
     QTest::qWait(2000); // four more steps of the scan timer
-    QCOMPARE(probe.take(), QStringList({red(serialScanRequest(1)), progress(14, 1, 2400, 1),
-                                        progress(14, 2, 2400, 2), "progress 14;14"}));
+    QCOMPARE(probe.take(), QStringList({red(serialScanRequest(1)), progress(sum, 1, rate, 1),
+                                        QStringLiteral("progress %1;%1").arg(sum), "lost"}));
 }
 
 void TestSerialThread::outOfRangeInputsIgnored()
