@@ -151,8 +151,20 @@ void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, q
 
     // Every other request starts with the MAC, after a pack byte for codes 6 and 10.
     const int macAt = (cmd == 6 || cmd == 10) ? 1 : 0;
-    SimDevice *d = data.size() >= macAt + 6 ? deviceByMac(data.mid(macAt, 6)) : nullptr;
-    if (!d)
+    if (data.size() < macAt + 6)
+        return;
+    const QByteArray named = data.mid(macAt, 6);
+    for (SimDevice &other : devices) {
+        if (!other.answersFor.isEmpty() && other.answersFor == named)
+            answer(&other, cmd, data, from, port);
+    }
+    if (SimDevice *d = deviceByMac(named))
+        answer(d, cmd, data, from, port);
+}
+
+void UdpDeviceSim::answer(SimDevice *d, quint8 cmd, const QByteArray &data, const QHostAddress &from, quint16 port)
+{
+    if (d->mute)
         return;
     const QByteArray mac = bytesOf(d->mac, 6);
     const auto state = [](bool ok) { return QByteArray(1, ok ? 0 : 1); };

@@ -44,6 +44,10 @@ struct SimDevice {
     bool refuseWrites = false; // basic and Modbus TCP writes answered with state 1
     int refuseMqttPack = -1;   // this write pack answered with 0xFF
     int skipMqttPack = -1;     // this read pack never sent
+    bool mute = false;         // answers nothing but the scan
+    // A module that also answers requests naming this MAC, with its own MAC and values,
+    // before the module named does.
+    QByteArray answersFor;
 };
 
 // The modules of a test network, answering the private UDP protocol on port 5000.
@@ -92,6 +96,8 @@ private slots:
 
 private:
     void handle(const QByteArray &request, const QHostAddress &from, quint16 port);
+    // One module's answer to a request other than the scan.
+    void answer(SimDevice *d, quint8 cmd, const QByteArray &data, const QHostAddress &from, quint16 port);
     void reply(quint8 cmd, const QByteArray &data, const QHostAddress &to, quint16 port);
     SimDevice *deviceByMac(const QByteArray &mac);
 
