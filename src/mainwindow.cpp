@@ -290,6 +290,7 @@ void CMainWindow::createWorkers()
     connect(mSerialProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
     connect(mSerialProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertSerialDeviceList(QString)));
     connect(mSerialProcessThread, SIGNAL(serialReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
+    connect(mSerialProcessThread, SIGNAL(serialReplyUnreadableSignal()), this, SLOT(alarmReplyUnreadable()));
 }
 
 // ---- Tool bar, monitor and status bar ----
