@@ -721,6 +721,7 @@ void CMainWindow::connectSettingsDialog(QDialog *dialog, const char *readSignal,
     connect(dialog, writeSignal, mNetworkProcessThread, writeSlot);
     connect(mNetworkProcessThread, SIGNAL(nwkWriteParaResultSignal(int, QString)), dialog,
             SLOT(nwkShowWriteParaResult(int, QString)));
+    connect(dialog, SIGNAL(finished(int)), mNetworkProcessThread, SLOT(settingsDialogClosed()));
 }
 
 void CMainWindow::testButtonsClicked(int id)

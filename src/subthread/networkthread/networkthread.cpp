@@ -97,6 +97,7 @@ void CNetworkThread::sendUdpRequest(const QByteArray &frame)
         return;
     if (!udpRequestTarget(frame, &mAwaitedCmd, mAwaitedMac))
         mAwaitedCmd = 0;
+    mAwaitedResultWanted = true;
     sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
     mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
 }
@@ -114,6 +115,23 @@ void CNetworkThread::endAwaitedReply()
 {
     mAwaitedCmd = 0;
     mUdpReveTimeoutTimer->stop();
+}
+
+void CNetworkThread::settingsDialogClosed()
+{
+    mAwaitedResultWanted = false;
+}
+
+void CNetworkThread::handOnReadResult(const QString &info)
+{
+    if (mAwaitedResultWanted)
+        emit nwkReadParaResultSignal(info);
+}
+
+void CNetworkThread::handOnWriteResult(int index, const QString &result)
+{
+    if (mAwaitedResultWanted)
+        emit nwkWriteParaResultSignal(index, result);
 }
 
 int CNetworkThread::deviceIndex(const quint8 *mac) const
@@ -295,11 +313,11 @@ void CNetworkThread::updDataProcess(QByteArray buf)
     case UDP_RSP_FLAG | UDP_READ_BASIC_CMD:
         endAwaitedReply();
         std::memcpy(device.devIp, bytes + NBASIC_DEV_IP_BYTE0, sizeof device.devIp);
-        emit nwkReadParaResultSignal(nwkBasicInfoText(data));
+        handOnReadResult(nwkBasicInfoText(data));
         break;
     case UDP_RSP_FLAG | UDP_WRITE_BASIC_CMD:
         endAwaitedReply();
-        emit nwkWriteParaResultSignal(index, bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success")
+        handOnWriteResult(index, bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success")
                                                                               : QStringLiteral("failed"));
         break;
     case UDP_RSP_FLAG | UDP_READ_MODBUS_CMD:
@@ -307,20 +325,20 @@ void CNetworkThread::updDataProcess(QByteArray buf)
         device.modbusTcpID = bytes[NMODBUS_DEV_ID_BYTE0];
         device.modusTcpMode = bytes[NMODBUS_DEV_MODE_BYTE0];
         device.modbusTcpPort = quint16(bytes[NMODBUS_DEV_LOCAL_PORT_L] | (bytes[NMODBUS_DEV_LOCAL_PORT_H] << 8));
-        emit nwkReadParaResultSignal(nwkModbusInfoText(data));
+        handOnReadResult(nwkModbusInfoText(data));
         break;
     case UDP_RSP_FLAG | UDP_WRITE_MODBUS_CMD: {
         endAwaitedReply();
         // MAC;unit id;mode;remote port;local port;remote address, as sent
         const QStringList fields = mCurSendModbusTcpInfo.split(QLatin1Char(';'));
         if (bytes[NMODBUS_RSP_STATE_FLAG] != 0 || fields.size() < 5) {
-            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
+            handOnWriteResult(index, QStringLiteral("failed"));
             break;
         }
         device.modbusTcpID = quint8(fields.at(1).toUInt());
         device.modusTcpMode = quint8(fields.at(2).toUInt());
         device.modbusTcpPort = quint16(fields.at(4).toUInt());
-        emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+        handOnWriteResult(index, QStringLiteral("success"));
         break;
     }
     case UDP_RSP_FLAG | UDP_READ_MQTT_CMD:
@@ -334,7 +352,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
         const quint8 state = bytes[NMQTT_RSP_STATE_FLAG];
         if (state == NMQTT_RSP_REFUSED) {
             endAwaitedReply();
-            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
+            handOnWriteResult(index, QStringLiteral("failed"));
         } else if (state != 0) {
             endAwaitedReply();
             emit udpReplyUnreadableSignal();
@@ -345,7 +363,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
             }
         } else {
             endAwaitedReply();
-            emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+            handOnWriteResult(index, QStringLiteral("success"));
         }
         break;
     }
@@ -377,7 +395,7 @@ void CNetworkThread::takeReadMqttPack(const UdpFrame_t &frame)
     QString info;
     for (const QString &text : mReadMqttTexts)
         info += text + QLatin1Char(';');
-    emit nwkReadParaResultSignal(info);
+    handOnReadResult(info);
 }
 
 // ---- Modbus TCP ------------------------------------------------------------------

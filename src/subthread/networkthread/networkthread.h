@@ -59,6 +59,9 @@ public slots:
     void startDeviceScan(QString scanInfo);
     void stopDeviceScan();
     void sendDeviceScanCmd();
+    // The settings dialog that asked is gone: an answer still due ends the wait but is
+    // not handed on, so it cannot fill the next dialog, opened for another device.
+    void settingsDialogClosed();
 
 private:
     // Checks one received datagram and acts on the reply it carries.
@@ -77,6 +80,9 @@ private:
     bool isAwaitedReply(const UdpFrame_t &frame) const;
     // The awaited reply has come (or cannot come any more): stops waiting for it.
     void endAwaitedReply();
+    // The result of the settings reply awaited, for the dialog that asked, if still open.
+    void handOnReadResult(const QString &info);
+    void handOnWriteResult(int index, const QString &result);
     // A pack of the read-MQTT reply awaited; emits the result once all are in.
     void takeReadMqttPack(const UdpFrame_t &frame);
 
@@ -98,6 +104,7 @@ private:
     // another device sent; only that answer stops the reply time-out.
     quint8 mAwaitedCmd = 0;
     quint8 mAwaitedMac[6] = {};
+    bool mAwaitedResultWanted = true;
     // The read-MQTT result by pack (pack 0: port and broker address) and the packs in,
     // one bit each: a pack that comes again is ignored.
     QString mReadMqttTexts[NMQTT_PACK_COUNT];

@@ -58,6 +58,22 @@ void setText(QWidget *dialog, const char *edit, const QString &value) { part<QLi
 void click(QWidget *dialog, const char *button) { part<QPushButton>(dialog, button)->click(); }
 void press(QWidget *dialog, const char *button) { QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton); }
 
+// A read-basic answer of the module, as it would send it, giving ip as its address.
+QByteArray basicAnswer(const SimDevice &d, const QByteArray &ip)
+{
+    const auto bytes = [](const quint8 *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); };
+    QByteArray data(1, '\0');
+    data += bytes(d.mac, 6) + ip + bytes(d.mask, 4) + bytes(d.gateway, 4) + bytes(d.dns, 4);
+    data += char(d.watchdogWord & 0xFF);
+    data += char(d.watchdogWord >> 8);
+    data += d.name.leftJustified(22, '\0', true);
+    data += char(d.baud);
+    data += char(d.parity);
+    data += char(d.stopBits);
+    data += char(d.filter);
+    return UdpDeviceSim::frame(0x85, data);
+}
+
 // The read buttons' tables: row-button group, an edit the read fills and module 1's
 // value there.
 void addReadRows()
@@ -93,6 +109,7 @@ private slots:
     void duplicatedDatagrams();
     void unreadableReplies_data();
     void unreadableReplies();
+    void lateAnswer();
 
 private:
     // Clicks the row's button of that column and runs the script on the dialog it opens.
@@ -531,6 +548,39 @@ void TestSettingsNetwork::unreadableReplies()
             QCOMPARE(e->text(), QString());
     });
     QVERIFY(ran);
+}
+
+// A slow module's answer that comes after the no-response box still fills the dialog
+// that asked; once that dialog is closed, it fills no other.
+void TestSettingsNetwork::lateAnswer()
+{
+    SimDevice &slow = mSim->devices[0];
+    slow.mute = true;
+    const QByteArray late = basicAnswer(slow, QByteArray("\x0A\x00\x00\x07", 4));
+    bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+        mSim->sendRaw(late);
+        QTRY_COMPARE(text(d, "ipAddrLEdit"), QStringLiteral("10.0.0.7"));
+    });
+    QVERIFY(ran);
+
+    mBoxes->boxes.clear();
+    ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+    });
+    QVERIFY(ran);
+    ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        mSim->sendRaw(late);
+        QTest::qWait(300);
+        QCOMPARE(text(d, "ipAddrLEdit"), QString());
+        QCOMPARE(text(d, "devNameLEdit"), QString());
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "ipAddrLEdit"), QStringLiteral("127.0.0.1"));
+    });
+    QVERIFY(ran);
+    QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
 }
 
 QTEST_MAIN(TestSettingsNetwork)
