@@ -63,6 +63,19 @@ QByteArray UdpDeviceSim::frame(quint8 cmd, const QByteArray &data)
     return out;
 }
 
+QByteArray UdpDeviceSim::basicSettingsData(const SimDevice &d)
+{
+    QByteArray out(1, '\0');
+    out += bytesOf(d.mac, 6) + bytesOf(d.ip, 4) + bytesOf(d.mask, 4) + bytesOf(d.gateway, 4) + bytesOf(d.dns, 4);
+    putLe16(out, d.watchdogWord);
+    out += d.name.leftJustified(22, '\0', true);
+    out += char(d.baud);
+    out += char(d.parity);
+    out += char(d.stopBits);
+    out += char(d.filter);
+    return out;
+}
+
 QString UdpDeviceSim::macText(const SimDevice &device)
 {
     return QString::fromLatin1(bytesOf(device.mac, 6).toHex(':').toUpper());
@@ -188,18 +201,9 @@ void UdpDeviceSim::answer(SimDevice *d, quint8 cmd, const QByteArray &data, cons
         }
         reply(0x84, mac + state(!d->refuseWrites), from, port);
         break;
-    case 5: {
-        QByteArray out(1, '\0');
-        out += mac + bytesOf(d->ip, 4) + bytesOf(d->mask, 4) + bytesOf(d->gateway, 4) + bytesOf(d->dns, 4);
-        putLe16(out, d->watchdogWord);
-        out += d->name.leftJustified(22, '\0', true);
-        out += char(d->baud);
-        out += char(d->parity);
-        out += char(d->stopBits);
-        out += char(d->filter);
-        reply(0x85, out, from, port);
+    case 5:
+        reply(0x85, basicSettingsData(*d), from, port);
         break;
-    }
     case 6:
         if (!d->refuseWrites && data.size() >= 51) {
             std::memcpy(d->ip, data.constData() + 7, 4);

@@ -85,6 +85,8 @@ public:
     void sendRaw(const QByteArray &bytes, quint16 port = 6000);
     // A sound frame: envelope, LEN, CMD, data, SUM, CR LF.
     static QByteArray frame(quint8 cmd, const QByteArray &data);
+    // Data of the module's read-basic reply.
+    static QByteArray basicSettingsData(const SimDevice &d);
     // MAC text as the program shows it.
     static QString macText(const SimDevice &device);
     // Datagrams the system dropped for the UDP socket bound to this port, its receive

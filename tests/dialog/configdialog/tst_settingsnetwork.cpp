@@ -58,22 +58,6 @@ void setText(QWidget *dialog, const char *edit, const QString &value) { part<QLi
 void click(QWidget *dialog, const char *button) { part<QPushButton>(dialog, button)->click(); }
 void press(QWidget *dialog, const char *button) { QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton); }
 
-// A read-basic answer of the module, as it would send it, giving ip as its address.
-QByteArray basicAnswer(const SimDevice &d, const QByteArray &ip)
-{
-    const auto bytes = [](const quint8 *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); };
-    QByteArray data(1, '\0');
-    data += bytes(d.mac, 6) + ip + bytes(d.mask, 4) + bytes(d.gateway, 4) + bytes(d.dns, 4);
-    data += char(d.watchdogWord & 0xFF);
-    data += char(d.watchdogWord >> 8);
-    data += d.name.leftJustified(22, '\0', true);
-    data += char(d.baud);
-    data += char(d.parity);
-    data += char(d.stopBits);
-    data += char(d.filter);
-    return UdpDeviceSim::frame(0x85, data);
-}
-
 // The read buttons' tables: row-button group, an edit the read fills and module 1's
 // value there.
 void addReadRows()
@@ -556,7 +540,10 @@ void TestSettingsNetwork::lateAnswer()
 {
     SimDevice &slow = mSim->devices[0];
     slow.mute = true;
-    const QByteArray late = basicAnswer(slow, QByteArray("\x0A\x00\x00\x07", 4));
+    SimDevice moved = slow;
+    const quint8 movedIp[4] = {10, 0, 0, 7};
+    std::memcpy(moved.ip, movedIp, 4);
+    const QByteArray late = UdpDeviceSim::frame(0x85, UdpDeviceSim::basicSettingsData(moved));
     bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
         press(d, "readConfigBtn");
         QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
