@@ -317,8 +317,8 @@ void CNetworkThread::updDataProcess(QByteArray buf)
         break;
     case UDP_RSP_FLAG | UDP_WRITE_BASIC_CMD:
         endAwaitedReply();
-        handOnWriteResult(index, bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success")
-                                                                              : QStringLiteral("failed"));
+        handOnWriteResult(index,
+                          bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success") : QStringLiteral("failed"));
         break;
     case UDP_RSP_FLAG | UDP_READ_MODBUS_CMD:
         endAwaitedReply();
@@ -381,7 +381,8 @@ void CNetworkThread::takeReadMqttPack(const UdpFrame_t &frame)
         return;
     mReadMqttPacks |= bit;
     if (pack == 0) {
-        const quint16 port = quint16(quint8(data.at(NMQTT_DEV_SERVER_PORT_L)) | (quint8(data.at(NMQTT_DEV_SERVER_PORT_H)) << 8));
+        const quint16 port = quint16(quint8(data.at(NMQTT_DEV_SERVER_PORT_L))
+                                     | (quint8(data.at(NMQTT_DEV_SERVER_PORT_H)) << 8));
         mReadMqttTexts[0] = QString::number(port) + QLatin1Char(';') + udpReplyText(data, NMQTT_DEV_SERVER_ADDR);
     } else {
         mReadMqttTexts[pack] = udpReplyText(data, NMQTT_DEV_CLIENT_ID);

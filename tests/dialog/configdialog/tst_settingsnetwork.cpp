@@ -56,7 +56,10 @@ T *part(QWidget *dialog, const char *name)
 QString text(QWidget *dialog, const char *edit) { return part<QLineEdit>(dialog, edit)->text(); }
 void setText(QWidget *dialog, const char *edit, const QString &value) { part<QLineEdit>(dialog, edit)->setText(value); }
 void click(QWidget *dialog, const char *button) { part<QPushButton>(dialog, button)->click(); }
-void press(QWidget *dialog, const char *button) { QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton); }
+void press(QWidget *dialog, const char *button)
+{
+    QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton);
+}
 
 // The read buttons' tables: row-button group, an edit the read fills and module 1's
 // value there.
@@ -65,9 +68,15 @@ void addReadRows()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("own");
-    QTest::newRow("basic") << "mBasicConfigBtnGroup" << "ipAddrLEdit" << "127.0.0.1";
-    QTest::newRow("Modbus TCP") << "mModbusConfigBtnGroup" << "modbusRemoteIpAddrLEdit" << "192.168.1.100";
-    QTest::newRow("MQTT") << "mMqttConfigBtnGroup" << "mqttServerIpLEdit" << "mqtt.example";
+    QTest::newRow("basic") << "mBasicConfigBtnGroup"
+                           << "ipAddrLEdit"
+                           << "127.0.0.1";
+    QTest::newRow("Modbus TCP") << "mModbusConfigBtnGroup"
+                                << "modbusRemoteIpAddrLEdit"
+                                << "192.168.1.100";
+    QTest::newRow("MQTT") << "mMqttConfigBtnGroup"
+                          << "mqttServerIpLEdit"
+                          << "mqtt.example";
 }
 } // namespace
 

@@ -198,7 +198,8 @@ void TestSettingsSerial::unreadableWriteReply_data()
     QByteArray longer = SerialDeviceSim::frame(4, 0x86, QByteArray(1, 0));
     longer.insert(6, QByteArray(2, 0));
     QTest::newRow("LEN short of length") << int(SerialDeviceSim::Silence) << longer << unreadable;
-    QTest::newRow("cut, no line end") << int(SerialDeviceSim::Silence) << QByteArray::fromHex("494f030486") << unreadable;
+    QTest::newRow("cut, no line end") << int(SerialDeviceSim::Silence) << QByteArray::fromHex("494f030486")
+                                      << unreadable;
     QTest::newRow("silence") << int(SerialDeviceSim::Silence) << QByteArray()
                              << QStringLiteral("设备无响应，请检查设备连接或重新扫描设备");
 }

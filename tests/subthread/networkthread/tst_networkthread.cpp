@@ -388,10 +388,10 @@ void TestNetworkThread::badRepliesAreDropped_data()
                   {"address without NUL", UdpDeviceSim::ShortData, true}};
     for (const auto &f : faults)
         QTest::newRow(f.name) << f.fault << modbus << QVariant(kMacA) << readSignal << f.unreadable;
-    QTest::newRow("read basic one byte short") << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevBasicCmd")
-                                               << QVariant(kMacA) << readSignal << true;
-    QTest::newRow("mqtt texts without NUL") << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevMqttCmd")
-                                            << QVariant(kMacA) << readSignal << true;
+    QTest::newRow("read basic one byte short")
+        << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevBasicCmd") << QVariant(kMacA) << readSignal << true;
+    QTest::newRow("mqtt texts without NUL")
+        << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevMqttCmd") << QVariant(kMacA) << readSignal << true;
     QTest::newRow("write modbus, LEN too large")
         << int(UdpDeviceSim::LenTooLarge) << QByteArray("sendWriteDevModbusCmd")
         << QVariant(kMacA + ";9;1;502;1602;10.0.0.9") << writeSignal << true;
@@ -399,8 +399,7 @@ void TestNetworkThread::badRepliesAreDropped_data()
         << int(UdpDeviceSim::ShortData) << QByteArray("sendWriteDevMqttCmd")
         << QVariant(kMacA + ";1883;b;c;u;p;pub;sub") << writeSignal << true;
     QTest::newRow("blink without flag") << int(UdpDeviceSim::ShortData) << QByteArray("sendBlinkLightCmd")
-                                        << QVariant(0) << QByteArray(SIGNAL(blinkLightStateSignal(int, bool)))
-                                        << false;
+                                        << QVariant(0) << QByteArray(SIGNAL(blinkLightStateSignal(int, bool))) << false;
     QTest::newRow("lock, LEN too large") << int(UdpDeviceSim::LenTooLarge) << QByteArray("sendDevLockCmd")
                                          << QVariant(kMacA + ";1;1234")
                                          << QByteArray(SIGNAL(returnLockSignal(int, QString))) << false;
@@ -459,8 +458,8 @@ void TestNetworkThread::strayAndDuplicateRepliesDoNoHarm_data()
                                  << kMacA + ";10.0.0.2;255.0.0.0;10.0.0.1;8.8.8.8;0;n;3;0;1;2" << writeSignal
                                  << QVariantList{0, "success"} << 1;
     // Each pack goes once, though each answer comes twice.
-    QTest::newRow("write mqtt") << QByteArray("sendWriteDevMqttCmd") << kMacA + ";1883;b;c;u;p;pub;sub"
-                                << writeSignal << QVariantList{0, "success"} << 6;
+    QTest::newRow("write mqtt") << QByteArray("sendWriteDevMqttCmd") << kMacA + ";1883;b;c;u;p;pub;sub" << writeSignal
+                                << QVariantList{0, "success"} << 6;
 }
 
 // Every reply twice (a switch or a bridge may do so), with junk before each: every
@@ -511,8 +510,8 @@ void TestNetworkThread::readMqttWithoutAPackTimesOut()
     QElapsedTimer clock;
     clock.start();
     // A pack already in, sent again every 100 ms.
-    const QByteArray pack1 = UdpDeviceSim::frame(
-        0x89, QByteArray(1, 1) + QByteArray("\x00\x0A\x1B\x2C\x3D\x4E", 6) + "client-7" + QByteArray(1, 0));
+    const QByteArray pack1 = UdpDeviceSim::frame(0x89, QByteArray(1, 1) + QByteArray("\x00\x0A\x1B\x2C\x3D\x4E", 6)
+                                                           + "client-7" + QByteArray(1, 0));
     while (mProbe->timeouts.isEmpty() && clock.elapsed() < 3000) {
         mSim->sendRaw(pack1);
         mProbe->timeouts.wait(100);
@@ -545,8 +544,8 @@ void TestNetworkThread::otherDevicesRepliesAreNotTaken_data()
     QTest::newRow("write basic") << QByteArray("sendWriteDevBasicCmd")
                                  << kMacA + ";10.0.0.2;255.0.0.0;10.0.0.1;8.8.8.8;0;n;3;0;1;2" << true
                                  << QVariantList{0, "success"};
-    QTest::newRow("write modbus") << QByteArray("sendWriteDevModbusCmd") << kMacA + ";9;1;502;1602;10.0.0.9"
-                                  << true << QVariantList{0, "success"};
+    QTest::newRow("write modbus") << QByteArray("sendWriteDevModbusCmd") << kMacA + ";9;1;502;1602;10.0.0.9" << true
+                                  << QVariantList{0, "success"};
     QTest::newRow("write mqtt") << QByteArray("sendWriteDevMqttCmd") << kMacA + ";1883;b;c;u;p;pub;sub" << true
                                 << QVariantList{0, "success"};
 }
