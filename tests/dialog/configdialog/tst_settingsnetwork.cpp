@@ -510,19 +510,22 @@ void TestSettingsNetwork::unreadableReplies_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("skippedPack"); // MQTT read pack never sent, -1 for none
     QTest::addColumn<QString>("box");
     const QString basic = QStringLiteral("mBasicConfigBtnGroup");
     const QString modbus = QStringLiteral("mModbusConfigBtnGroup");
     const QString mqtt = QStringLiteral("mMqttConfigBtnGroup");
-    QTest::newRow("basic, truncated") << basic << int(UdpDeviceSim::Truncated) << UNREADABLE;
-    QTest::newRow("basic, LEN mismatch") << basic << int(UdpDeviceSim::LenMismatch) << UNREADABLE;
-    QTest::newRow("basic, data too short") << basic << int(UdpDeviceSim::ShortData) << UNREADABLE;
-    QTest::newRow("Modbus TCP, LEN too large") << modbus << int(UdpDeviceSim::LenTooLarge) << UNREADABLE;
-    QTest::newRow("Modbus TCP, address without NUL") << modbus << int(UdpDeviceSim::ShortData) << UNREADABLE;
-    QTest::newRow("MQTT, text without NUL") << mqtt << int(UdpDeviceSim::ShortData) << UNREADABLE;
-    QTest::newRow("basic, silence") << basic << int(UdpDeviceSim::Silence) << NO_RESPONSE;
+    QTest::newRow("basic, truncated") << basic << int(UdpDeviceSim::Truncated) << -1 << UNREADABLE;
+    QTest::newRow("basic, LEN mismatch") << basic << int(UdpDeviceSim::LenMismatch) << -1 << UNREADABLE;
+    QTest::newRow("basic, data too short") << basic << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("Modbus TCP, LEN too large") << modbus << int(UdpDeviceSim::LenTooLarge) << -1 << UNREADABLE;
+    QTest::newRow("Modbus TCP, address without NUL") << modbus << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("MQTT, text without NUL") << mqtt << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("basic, silence") << basic << int(UdpDeviceSim::Silence) << -1 << NO_RESPONSE;
     QTest::newRow("MQTT, silence, junk instead")
-        << mqtt << int(UdpDeviceSim::Silence | UdpDeviceSim::Stray) << NO_RESPONSE;
+        << mqtt << int(UdpDeviceSim::Silence | UdpDeviceSim::Stray) << -1 << NO_RESPONSE;
+    QTest::newRow("MQTT, pack 4 never comes, every pack twice")
+        << mqtt << int(UdpDeviceSim::Duplicate) << 4 << NO_RESPONSE;
 }
 
 // A reply that came but cannot be read is told apart from none at all, once per read.
@@ -530,11 +533,13 @@ void TestSettingsNetwork::unreadableReplies()
 {
     QFETCH(QString, group);
     QFETCH(int, fault);
+    QFETCH(int, skippedPack);
     QFETCH(QString, box);
     mSim->setFaults(fault);
+    mSim->devices[0].skipMqttPack = skippedPack;
     const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
         press(d, "readConfigBtn");
-        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(box)});
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(), QList<QStringList>{inputWarning(box)}, 3000);
         QTest::qWait(1300);
         QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(box)});
         for (QLineEdit *e : d->findChildren<QLineEdit *>())
