@@ -281,6 +281,7 @@ void CMainWindow::createWorkers()
     connect(mNetworkProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
     connect(mNetworkProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertNwkDeviceList(QString)));
     connect(mNetworkProcessThread, SIGNAL(udpReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
+    connect(mNetworkProcessThread, SIGNAL(udpReplyUnreadableSignal()), this, SLOT(alarmReplyUnreadable()));
     connect(mNetworkProcessThread, SIGNAL(returnLockSignal(int, QString)), this, SLOT(changedDevLockState(int, QString)));
 
     mSerialProcessThread = new CSerialThread;
@@ -290,6 +291,7 @@ void CMainWindow::createWorkers()
     connect(mSerialProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertSerialDeviceList(QString)));
     connect(mSerialProcessThread, SIGNAL(serialReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
     connect(mSerialProcessThread, SIGNAL(serialPortLostSignal()), this, SLOT(serialPortLost()));
+    connect(mSerialProcessThread, SIGNAL(serialReplyUnreadableSignal()), this, SLOT(alarmReplyUnreadable()));
 }
 
 // ---- Tool bar, monitor and status bar ----
@@ -535,11 +537,21 @@ void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
 
 void CMainWindow::alarmCommTimeOut()
 {
-    // The box runs its own event loop, where queued time-outs keep arriving.
+    showCommWarning(QStringLiteral("设备无响应，请检查设备连接或重新扫描设备"));
+}
+
+void CMainWindow::alarmReplyUnreadable()
+{
+    showCommWarning(QStringLiteral("设备应答无法解析，请检查设备固件"));
+}
+
+void CMainWindow::showCommWarning(const QString &text)
+{
+    // The box runs its own event loop, where queued warnings keep arriving.
     if (mCommTimeOutShown)
         return;
     mCommTimeOutShown = true;
-    showWarning(QStringLiteral("警告"), QStringLiteral("设备无响应，请检查设备连接或重新扫描设备"));
+    showWarning(QStringLiteral("警告"), text);
     mCommTimeOutShown = false;
 }
 
@@ -719,6 +731,7 @@ void CMainWindow::connectSettingsDialog(QDialog *dialog, const char *readSignal,
     connect(dialog, writeSignal, mNetworkProcessThread, writeSlot);
     connect(mNetworkProcessThread, SIGNAL(nwkWriteParaResultSignal(int, QString)), dialog,
             SLOT(nwkShowWriteParaResult(int, QString)));
+    connect(dialog, SIGNAL(finished(int)), mNetworkProcessThread, SLOT(settingsDialogClosed()));
 }
 
 void CMainWindow::testButtonsClicked(int id)

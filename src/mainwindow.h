@@ -72,6 +72,7 @@ public slots:
     void changedBlinkLightState(int index, bool state);
     void changedDevLockState(int index, QString lockResultInfo);
     void alarmCommTimeOut();
+    void alarmReplyUnreadable();
     void updateTableDebBasicInfo(int index, QString updateInfo);
 
     // Row buttons; id is the row.
@@ -92,6 +93,8 @@ private:
     void createWorkers();
     void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
                                const char *writeSignal, const char *writeSlot);
+    // The warning of a device that does not answer or answers unreadably; one at a time.
+    void showCommWarning(const QString &text);
 
     // Column count and headers of an emptied table take the layout of its first row.
     void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);
@@ -133,8 +136,8 @@ private:
     QVector<DeviceRow> mDevRows;
     QList<bool> mDevLockStateList;
     QList<int> mDevFilterConffientList;
-    // Set while the no-response warning is open, so further time-outs do not pile up
-    // modal boxes on top of it.
+    // Set while the no-response or unreadable-reply warning is open, so further ones do
+    // not pile up modal boxes on top of it.
     bool mCommTimeOutShown = false;
     QHash<QString, QIcon> mIconCache;
 

@@ -17,6 +17,7 @@ const char *const kSignals[] = {
     SIGNAL(nwkWriteParaResultSignal(int, QString)),
     SIGNAL(nwkReadParaResultSignal(QString)),
     SIGNAL(reveModbusResultSignal(QByteArray)),
+    SIGNAL(udpReplyUnreadableSignal()),
 };
 
 } // namespace
@@ -33,6 +34,7 @@ NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *worker)
     , writeResult(this, kSignals[7])
     , readResult(this, kSignals[8])
     , modbus(this, kSignals[9])
+    , unreadable(this, kSignals[10])
 {
     for (const char *signal : kSignals)
         connect(worker, signal, this, signal);

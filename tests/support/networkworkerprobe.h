@@ -43,6 +43,7 @@ signals:
     void nwkWriteParaResultSignal(int id, QString result);
     void nwkReadParaResultSignal(QString info);
     void reveModbusResultSignal(QByteArray data);
+    void udpReplyUnreadableSignal();
 
 public:
     CNetworkThread *const worker;
@@ -56,6 +57,7 @@ public:
     QSignalSpy writeResult;
     QSignalSpy readResult;
     QSignalSpy modbus;
+    QSignalSpy unreadable;
 };
 
 #endif // NETWORKWORKERPROBE_H

@@ -63,6 +63,19 @@ QByteArray UdpDeviceSim::frame(quint8 cmd, const QByteArray &data)
     return out;
 }
 
+QByteArray UdpDeviceSim::basicSettingsData(const SimDevice &d)
+{
+    QByteArray out(1, '\0');
+    out += bytesOf(d.mac, 6) + bytesOf(d.ip, 4) + bytesOf(d.mask, 4) + bytesOf(d.gateway, 4) + bytesOf(d.dns, 4);
+    putLe16(out, d.watchdogWord);
+    out += d.name.leftJustified(22, '\0', true);
+    out += char(d.baud);
+    out += char(d.parity);
+    out += char(d.stopBits);
+    out += char(d.filter);
+    return out;
+}
+
 QString UdpDeviceSim::macText(const SimDevice &device)
 {
     return QString::fromLatin1(bytesOf(device.mac, 6).toHex(':').toUpper());
@@ -151,8 +164,20 @@ void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, q
 
     // Every other request starts with the MAC, after a pack byte for codes 6 and 10.
     const int macAt = (cmd == 6 || cmd == 10) ? 1 : 0;
-    SimDevice *d = data.size() >= macAt + 6 ? deviceByMac(data.mid(macAt, 6)) : nullptr;
-    if (!d)
+    if (data.size() < macAt + 6)
+        return;
+    const QByteArray named = data.mid(macAt, 6);
+    for (SimDevice &other : devices) {
+        if (!other.answersFor.isEmpty() && other.answersFor == named)
+            answer(&other, cmd, data, from, port);
+    }
+    if (SimDevice *d = deviceByMac(named))
+        answer(d, cmd, data, from, port);
+}
+
+void UdpDeviceSim::answer(SimDevice *d, quint8 cmd, const QByteArray &data, const QHostAddress &from, quint16 port)
+{
+    if (d->mute)
         return;
     const QByteArray mac = bytesOf(d->mac, 6);
     const auto state = [](bool ok) { return QByteArray(1, ok ? 0 : 1); };
@@ -176,18 +201,9 @@ void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, q
         }
         reply(0x84, mac + state(!d->refuseWrites), from, port);
         break;
-    case 5: {
-        QByteArray out(1, '\0');
-        out += mac + bytesOf(d->ip, 4) + bytesOf(d->mask, 4) + bytesOf(d->gateway, 4) + bytesOf(d->dns, 4);
-        putLe16(out, d->watchdogWord);
-        out += d->name.leftJustified(22, '\0', true);
-        out += char(d->baud);
-        out += char(d->parity);
-        out += char(d->stopBits);
-        out += char(d->filter);
-        reply(0x85, out, from, port);
+    case 5:
+        reply(0x85, basicSettingsData(*d), from, port);
         break;
-    }
     case 6:
         if (!d->refuseWrites && data.size() >= 51) {
             std::memcpy(d->ip, data.constData() + 7, 4);

@@ -44,6 +44,10 @@ struct SimDevice {
     bool refuseWrites = false; // basic and Modbus TCP writes answered with state 1
     int refuseMqttPack = -1;   // this write pack answered with 0xFF
     int skipMqttPack = -1;     // this read pack never sent
+    bool mute = false;         // answers nothing but the scan
+    // A module that also answers requests naming this MAC, with its own MAC and values,
+    // before the module named does.
+    QByteArray answersFor;
 };
 
 // The modules of a test network, answering the private UDP protocol on port 5000.
@@ -81,6 +85,8 @@ public:
     void sendRaw(const QByteArray &bytes, quint16 port = 6000);
     // A sound frame: envelope, LEN, CMD, data, SUM, CR LF.
     static QByteArray frame(quint8 cmd, const QByteArray &data);
+    // Data of the module's read-basic reply.
+    static QByteArray basicSettingsData(const SimDevice &d);
     // MAC text as the program shows it.
     static QString macText(const SimDevice &device);
     // Datagrams the system dropped for the UDP socket bound to this port, its receive
@@ -92,6 +98,8 @@ private slots:
 
 private:
     void handle(const QByteArray &request, const QHostAddress &from, quint16 port);
+    // One module's answer to a request other than the scan.
+    void answer(SimDevice *d, quint8 cmd, const QByteArray &data, const QHostAddress &from, quint16 port);
     void reply(quint8 cmd, const QByteArray &data, const QHostAddress &to, quint16 port);
     SimDevice *deviceByMac(const QByteArray &mac);
 

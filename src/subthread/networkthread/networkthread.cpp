@@ -95,8 +95,43 @@ void CNetworkThread::sendUdpRequest(const QByteArray &frame)
     // No frame could be made of the caller's text: there is nothing to wait for.
     if (frame.isEmpty())
         return;
+    if (!udpRequestTarget(frame, &mAwaitedCmd, mAwaitedMac))
+        mAwaitedCmd = 0;
+    mAwaitedResultWanted = true;
     sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
     mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+}
+
+bool CNetworkThread::isAwaitedReply(const UdpFrame_t &frame) const
+{
+    if (mAwaitedCmd == 0 || frame.cmd != mAwaitedCmd)
+        return false;
+    // A reply cut before its MAC may still be the one awaited.
+    const int at = udpReplyMacOffset(frame.cmd);
+    return frame.data.size() < at + 6 || std::memcmp(frame.data.constData() + at, mAwaitedMac, 6) == 0;
+}
+
+void CNetworkThread::endAwaitedReply()
+{
+    mAwaitedCmd = 0;
+    mUdpReveTimeoutTimer->stop();
+}
+
+void CNetworkThread::settingsDialogClosed()
+{
+    mAwaitedResultWanted = false;
+}
+
+void CNetworkThread::handOnReadResult(const QString &info)
+{
+    if (mAwaitedResultWanted)
+        emit nwkReadParaResultSignal(info);
+}
+
+void CNetworkThread::handOnWriteResult(int index, const QString &result)
+{
+    if (mAwaitedResultWanted)
+        emit nwkWriteParaResultSignal(index, result);
 }
 
 int CNetworkThread::deviceIndex(const quint8 *mac) const
@@ -180,6 +215,7 @@ void CNetworkThread::sendWriteDevModbusCmd(QString modbusInfo)
 
 void CNetworkThread::sendReadDevMqttCmd(QString devMac)
 {
+    mReadMqttPacks = 0;
     sendUdpRequest(udpMacRequest(UDP_READ_MQTT_CMD, devMac));
 }
 
@@ -191,8 +227,8 @@ void CNetworkThread::sendWriteDevMqttCmd(QString mqttInfo)
             return;
     }
     mMqttInfo = mqttInfo;
-    sendWriteDevMqttSubCmd(0, mMqttInfo);
-    mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+    mWriteMqttPack = 0;
+    sendUdpRequest(udpWriteMqttRequest(0, mMqttInfo));
 }
 
 bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
@@ -223,13 +259,19 @@ void CNetworkThread::udpDataReceived()
 void CNetworkThread::updDataProcess(QByteArray buf)
 {
     UdpFrame_t frame;
-    if (!udpParseDatagram(buf, &frame))
+    if (!udpParseDatagram(buf, &frame)) {
+        // The device asked did answer, but what it sent cannot be read: saying it does
+        // not answer would send the user after the wrong fault.
+        if (udpUnreadableSettingsReply(buf, &frame) && isAwaitedReply(frame)) {
+            endAwaitedReply();
+            emit udpReplyUnreadableSignal();
+        }
         return;
+    }
     const QByteArray &data = frame.data;
     auto *bytes = reinterpret_cast<unsigned char *>(frame.data.data());
 
     if (frame.cmd == (UDP_RSP_FLAG | UDP_DEV_SCAN_CMD)) {
-        mUdpReveTimeoutTimer->stop();
         const NetworkDevice_t device = udpScanDeviceCmdRsp(bytes);
         if (searchSameMACDev(device, mDeviceList) == 0) {
             mDeviceList.append(device);
@@ -241,17 +283,24 @@ void CNetworkThread::updDataProcess(QByteArray buf)
     const int index = deviceIndex(udpReplyMac(frame));
     if (index < 0)
         return;
-    // Only a reply that passed every check and names a known device counts as the answer.
-    mUdpReveTimeoutTimer->stop();
+    const bool awaited = isAwaitedReply(frame);
+    // Blink and lock replies name the row they change; a settings reply is taken only as
+    // the answer awaited, since the dialog it goes to cannot tell whose it is.
+    if (!awaited && frame.cmd >= (UDP_RSP_FLAG | UDP_READ_BASIC_CMD))
+        return;
     NetworkDevice_t &device = mDeviceList[index];
 
     switch (frame.cmd) {
     case UDP_RSP_FLAG | UDP_BLINK_LIGHT_CMD:
+        if (awaited)
+            endAwaitedReply();
         device.blinkFlag = bytes[NBTDC_DEV_BLINK_FLAG];
         emit blinkLightStateSignal(index, device.blinkFlag == 1);
         break;
     case UDP_RSP_FLAG | UDP_DEV_LOCK_CMD:
     case UDP_RSP_FLAG | UDP_DEV_UNLOCK_CMD: {
+        if (awaited)
+            endAwaitedReply();
         const bool locking = frame.cmd == (UDP_RSP_FLAG | UDP_DEV_LOCK_CMD);
         const bool done = bytes[NLOCK_STATE_FLAG] == 0;
         if (done)
@@ -262,67 +311,92 @@ void CNetworkThread::updDataProcess(QByteArray buf)
         break;
     }
     case UDP_RSP_FLAG | UDP_READ_BASIC_CMD:
+        endAwaitedReply();
         std::memcpy(device.devIp, bytes + NBASIC_DEV_IP_BYTE0, sizeof device.devIp);
-        emit nwkReadParaResultSignal(nwkBasicInfoText(data));
+        handOnReadResult(nwkBasicInfoText(data));
         break;
     case UDP_RSP_FLAG | UDP_WRITE_BASIC_CMD:
-        emit nwkWriteParaResultSignal(index, bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success")
-                                                                              : QStringLiteral("failed"));
+        endAwaitedReply();
+        handOnWriteResult(index,
+                          bytes[NBASIC_RSP_STATE_FLAG] == 0 ? QStringLiteral("success") : QStringLiteral("failed"));
         break;
     case UDP_RSP_FLAG | UDP_READ_MODBUS_CMD:
+        endAwaitedReply();
         device.modbusTcpID = bytes[NMODBUS_DEV_ID_BYTE0];
         device.modusTcpMode = bytes[NMODBUS_DEV_MODE_BYTE0];
         device.modbusTcpPort = quint16(bytes[NMODBUS_DEV_LOCAL_PORT_L] | (bytes[NMODBUS_DEV_LOCAL_PORT_H] << 8));
-        emit nwkReadParaResultSignal(nwkModbusInfoText(data));
+        handOnReadResult(nwkModbusInfoText(data));
         break;
     case UDP_RSP_FLAG | UDP_WRITE_MODBUS_CMD: {
+        endAwaitedReply();
         // MAC;unit id;mode;remote port;local port;remote address, as sent
         const QStringList fields = mCurSendModbusTcpInfo.split(QLatin1Char(';'));
         if (bytes[NMODBUS_RSP_STATE_FLAG] != 0 || fields.size() < 5) {
-            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
+            handOnWriteResult(index, QStringLiteral("failed"));
             break;
         }
         device.modbusTcpID = quint8(fields.at(1).toUInt());
         device.modusTcpMode = quint8(fields.at(2).toUInt());
         device.modbusTcpPort = quint16(fields.at(4).toUInt());
-        emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+        handOnWriteResult(index, QStringLiteral("success"));
         break;
     }
-    case UDP_RSP_FLAG | UDP_READ_MQTT_CMD: {
-        const int pack = bytes[NMQTT_DEV_PACK_NO];
-        if (pack == 0) {
-            mReadMqttInfo.clear();
-            mReadMqttPackNum = NMQTT_PACK_COUNT;
-            mReadMqttInfo += QString::number(bytes[NMQTT_DEV_SERVER_PORT_L] | (bytes[NMQTT_DEV_SERVER_PORT_H] << 8));
-            mReadMqttInfo += QLatin1Char(';');
-            mReadMqttInfo += udpReplyText(data, NMQTT_DEV_SERVER_ADDR) + QLatin1Char(';');
-        } else {
-            mReadMqttInfo += udpReplyText(data, NMQTT_DEV_CLIENT_ID) + QLatin1Char(';');
-        }
-        --mReadMqttPackNum;
-        if (pack < NMQTT_PACK_COUNT - 1) {
-            mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
-        } else if (mReadMqttPackNum == 0) {
-            emit nwkReadParaResultSignal(mReadMqttInfo);
-        }
+    case UDP_RSP_FLAG | UDP_READ_MQTT_CMD:
+        takeReadMqttPack(frame);
         break;
-    }
     case UDP_RSP_FLAG | UDP_WRITE_MQTT_CMD: {
         const int pack = bytes[NBASIC_RSP_PACK_NO];
+        // A repeated answer, or one to another pack, must not send a pack again.
+        if (pack != mWriteMqttPack)
+            break;
         const quint8 state = bytes[NMQTT_RSP_STATE_FLAG];
         if (state == NMQTT_RSP_REFUSED) {
-            emit nwkWriteParaResultSignal(index, QStringLiteral("failed"));
-        } else if (state == 0 && pack < NMQTT_PACK_COUNT - 1) {
-            if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo))
+            endAwaitedReply();
+            handOnWriteResult(index, QStringLiteral("failed"));
+        } else if (state != 0) {
+            endAwaitedReply();
+            emit udpReplyUnreadableSignal();
+        } else if (pack < NMQTT_PACK_COUNT - 1) {
+            if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo)) {
+                mWriteMqttPack = pack + 1;
                 mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
-        } else if (state == 0 && pack == NMQTT_PACK_COUNT - 1) {
-            emit nwkWriteParaResultSignal(index, QStringLiteral("success"));
+            }
+        } else {
+            endAwaitedReply();
+            handOnWriteResult(index, QStringLiteral("success"));
         }
         break;
     }
     default:
         break;
     }
+}
+
+void CNetworkThread::takeReadMqttPack(const UdpFrame_t &frame)
+{
+    const QByteArray &data = frame.data;
+    const int pack = quint8(data.at(NMQTT_DEV_PACK_NO));
+    const quint8 bit = quint8(1u << pack);
+    if (mReadMqttPacks & bit)
+        return;
+    mReadMqttPacks |= bit;
+    if (pack == 0) {
+        const quint16 port = quint16(quint8(data.at(NMQTT_DEV_SERVER_PORT_L))
+                                     | (quint8(data.at(NMQTT_DEV_SERVER_PORT_H)) << 8));
+        mReadMqttTexts[0] = QString::number(port) + QLatin1Char(';') + udpReplyText(data, NMQTT_DEV_SERVER_ADDR);
+    } else {
+        mReadMqttTexts[pack] = udpReplyText(data, NMQTT_DEV_CLIENT_ID);
+    }
+    if (mReadMqttPacks != (1u << NMQTT_PACK_COUNT) - 1) {
+        // Each new pack gives the rest another full time-out.
+        mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
+        return;
+    }
+    endAwaitedReply();
+    QString info;
+    for (const QString &text : mReadMqttTexts)
+        info += text + QLatin1Char(';');
+    handOnReadResult(info);
 }
 
 // ---- Modbus TCP ------------------------------------------------------------------

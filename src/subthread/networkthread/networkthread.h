@@ -30,6 +30,8 @@ signals:
     void tcpConnectStatusSignal(QString statusInfo);
     void findNewDeviceSignal(QString devInfo);
     void udpReveTimeoutSignal();
+    // The device awaited answered a settings request with a reply that cannot be read.
+    void udpReplyUnreadableSignal();
     void blinkLightStateSignal(int id, bool state);
     void returnLockSignal(int id, QString lockResultInfo);
     void nwkWriteParaResultSignal(int id, QString result);
@@ -57,6 +59,9 @@ public slots:
     void startDeviceScan(QString scanInfo);
     void stopDeviceScan();
     void sendDeviceScanCmd();
+    // The settings dialog that asked is gone: an answer still due ends the wait but is
+    // not handed on, so it cannot fill the next dialog, opened for another device.
+    void settingsDialogClosed();
 
 private:
     // Checks one received datagram and acts on the reply it carries.
@@ -70,6 +75,16 @@ private:
     void sendUdpRequest(const QByteArray &frame);
     // Position of the device with this MAC in mDeviceList, -1 when it is not there.
     int deviceIndex(const quint8 *mac) const;
+    // Whether the reply answers the request last sent: its code and, where the data
+    // reaches that far, its device.
+    bool isAwaitedReply(const UdpFrame_t &frame) const;
+    // The awaited reply has come (or cannot come any more): stops waiting for it.
+    void endAwaitedReply();
+    // The result of the settings reply awaited, for the dialog that asked, if still open.
+    void handOnReadResult(const QString &info);
+    void handOnWriteResult(int index, const QString &result);
+    // A pack of the read-MQTT reply awaited; emits the result once all are in.
+    void takeReadMqttPack(const UdpFrame_t &frame);
 
     QUdpSocket *mUdpSocket = nullptr;
     QTimer *mUdpReveTimeoutTimer = nullptr;
@@ -84,9 +99,18 @@ private:
     QString mCurSendModbusTcpInfo;
     QString mMqttInfo;
     NetworkDevice_t mDeivce;
-    // The read-MQTT result being assembled and the packs still expected.
-    QString mReadMqttInfo;
-    int mReadMqttPackNum = 0;
+    // The reply to the request last sent (code 0: none awaited) and its device. Settings
+    // replies are taken only as that answer, so that an open dialog never shows what
+    // another device sent; only that answer stops the reply time-out.
+    quint8 mAwaitedCmd = 0;
+    quint8 mAwaitedMac[6] = {};
+    bool mAwaitedResultWanted = true;
+    // The read-MQTT result by pack (pack 0: port and broker address) and the packs in,
+    // one bit each: a pack that comes again is ignored.
+    QString mReadMqttTexts[NMQTT_PACK_COUNT];
+    quint8 mReadMqttPacks = 0;
+    // The write-MQTT pack last sent, the only one whose answer moves the sequence on.
+    int mWriteMqttPack = -1;
 };
 
 #endif // NETWORKTHREAD_H

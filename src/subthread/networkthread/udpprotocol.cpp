@@ -319,19 +319,66 @@ bool udpParseDatagram(const QByteArray &datagram, UdpFrame_t *frame)
     return true;
 }
 
-const quint8 *udpReplyMac(const UdpFrame_t &frame)
+bool udpUnreadableSettingsReply(const QByteArray &datagram, UdpFrame_t *frame)
 {
-    const auto *data = reinterpret_cast<const quint8 *>(frame.data.constData());
-    switch (frame.cmd) {
+    const int size = datagram.size();
+    if (size <= UDP_FRAME_CMD || datagram.at(UDP_FRAME_HEAD0) != 'I' || datagram.at(UDP_FRAME_HEAD1) != 'O')
+        return false;
+    const quint8 cmd = byteAt(datagram, UDP_FRAME_CMD);
+    if (cmd < (UDP_RSP_FLAG | UDP_READ_BASIC_CMD) || cmd > (UDP_RSP_FLAG | UDP_WRITE_MQTT_CMD))
+        return false;
+    const bool closed = size >= UDP_FRAME_OVERHEAD && datagram.at(size - 2) == '\r' && datagram.at(size - 1) == '\n';
+    const int len = byteAt(datagram, UDP_FRAME_LEN);
+    QByteArray data;
+    if (closed && len == size - 5) {
+        auto *bytes = reinterpret_cast<unsigned char *>(const_cast<char *>(datagram.constData()));
+        if (udpCalulatSum(bytes + UDP_FRAME_CMD, len - 1) != byteAt(datagram, size - 3))
+            return false;
+        data = datagram.mid(UDP_FRAME_DATA, len - 2);
+        if (replyFitsLayout(cmd, data))
+            return false;
+    } else {
+        // Whatever follows the code, without the tail when there is one.
+        data = datagram.mid(UDP_FRAME_DATA, closed ? size - UDP_FRAME_OVERHEAD : -1);
+    }
+    frame->cmd = cmd;
+    frame->data = data;
+    return true;
+}
+
+int udpReplyMacOffset(quint8 cmd)
+{
+    switch (cmd) {
     case UDP_RSP_FLAG | UDP_DEV_SCAN_CMD:
-        return data + NSDC_DEV_MAC_BYTE0;
+        return NSDC_DEV_MAC_BYTE0;
     case UDP_RSP_FLAG | UDP_BLINK_LIGHT_CMD:
     case UDP_RSP_FLAG | UDP_DEV_UNLOCK_CMD:
     case UDP_RSP_FLAG | UDP_DEV_LOCK_CMD:
-        return data + NLOCK_DEV_MAC_BYTE0;
+        return NLOCK_DEV_MAC_BYTE0;
     default:
-        return data + NBASIC_DEV_MAC_BYTE0;
+        return NBASIC_DEV_MAC_BYTE0;
     }
+}
+
+const quint8 *udpReplyMac(const UdpFrame_t &frame)
+{
+    return reinterpret_cast<const quint8 *>(frame.data.constData()) + udpReplyMacOffset(frame.cmd);
+}
+
+bool udpRequestTarget(const QByteArray &request, quint8 *replyCmd, quint8 *mac)
+{
+    if (request.size() < UDP_FRAME_OVERHEAD)
+        return false;
+    const quint8 cmd = byteAt(request, UDP_FRAME_CMD);
+    if (cmd == UDP_DEV_SCAN_CMD)
+        return false;
+    // The writes of basic and MQTT settings put their pack number first.
+    const int at = UDP_FRAME_DATA + (cmd == UDP_WRITE_BASIC_CMD || cmd == UDP_WRITE_MQTT_CMD ? 1 : 0);
+    if (request.size() < at + 6 + 3)
+        return false;
+    *replyCmd = quint8(UDP_RSP_FLAG | cmd);
+    std::memcpy(mac, request.constData() + at, 6);
+    return true;
 }
 
 QString nwkBasicInfoText(const QByteArray &data)

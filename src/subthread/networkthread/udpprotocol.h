@@ -198,8 +198,19 @@ QByteArray udpWriteMqttRequest(int index, const QString &mqttInfo);
 // code the program knows and data long enough for that reply's layout, texts included.
 // Fills frame only when every check passes.
 bool udpParseDatagram(const QByteArray &datagram, UdpFrame_t *frame);
+// A datagram that begins as a reply frame ("IO", LEN and a settings reply code) but
+// cannot be read: cut short, LEN not its length, data short of the layout or a text
+// without its NUL. A datagram whose LEN and length agree but whose checksum fails is
+// not one of these (it was damaged on the way). Fills frame with the code and the data
+// bytes there are. Meant for a datagram udpParseDatagram refused.
+bool udpUnreadableSettingsReply(const QByteArray &datagram, UdpFrame_t *frame);
+// Offset of the device MAC in the data of a reply with that code.
+int udpReplyMacOffset(quint8 cmd);
 // The device MAC a checked reply names (the scan reply carries it at another place).
 const quint8 *udpReplyMac(const UdpFrame_t &frame);
+// Reply code and device MAC of a request frame this program built; false for a frame
+// without a MAC (the scan request).
+bool udpRequestTarget(const QByteArray &request, quint8 *replyCmd, quint8 *mac);
 // Read results as text, from the data of a checked reply.
 QString nwkBasicInfoText(const QByteArray &data);
 QString nwkModbusInfoText(const QByteArray &data);

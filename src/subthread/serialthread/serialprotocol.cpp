@@ -183,3 +183,24 @@ SerialReply_t parseSerialBuffer(const QByteArray &buf)
     }
     return reply;
 }
+
+bool serialUnreadableWriteReply(const QByteArray &buf, quint8 id)
+{
+    const int size = buf.size();
+    if (size <= SERIAL_FRAME_HEAD_O || buf.at(SERIAL_FRAME_HEAD_I) != 'I' || buf.at(SERIAL_FRAME_HEAD_O) != 'O')
+        return false;
+    if (size > SERIAL_FRAME_ID && quint8(buf.at(SERIAL_FRAME_ID)) != id)
+        return false;
+    if (size > SERIAL_FRAME_CMD && quint8(buf.at(SERIAL_FRAME_CMD)) != (SERIAL_RSP_FLAG | SERIAL_WRITE_BASIC_CMD))
+        return false;
+    if (parseSerialBuffer(buf).type == SERIAL_BUF_WRITE_RSP)
+        return false;
+    const bool closed = size >= SERIAL_FRAME_MIN_SIZE && buf.at(size - 2) == '\r' && buf.at(size - 1) == '\n';
+    const int len = size > SERIAL_FRAME_LEN ? quint8(buf.at(SERIAL_FRAME_LEN)) : -1;
+    if (closed && len == size - SERIAL_FRAME_OVERHEAD) {
+        auto *bytes = reinterpret_cast<unsigned char *>(const_cast<char *>(buf.constData()));
+        if (serialCalulatSum(bytes + SERIAL_FRAME_ID, len - 1) != bytes[size - 3])
+            return false;
+    }
+    return true;
+}

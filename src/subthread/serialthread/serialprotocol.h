@@ -131,4 +131,10 @@ struct SerialReply_t {
 // Sorts a received buffer; never reads outside it.
 SerialReply_t parseSerialBuffer(const QByteArray &buf);
 
+// Whether a buffer begins as the write-basic reply of the device at id ("IO", then the
+// ID and the reply code as far as they arrived) but cannot be read: cut short, LEN not
+// its length, or data short of the layout. One whose LEN and length agree but whose
+// checksum fails was damaged on the line and is not one of these.
+bool serialUnreadableWriteReply(const QByteArray &buf, quint8 id);
+
 #endif // SERIALPROTOCOL_H

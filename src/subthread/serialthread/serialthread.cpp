@@ -173,6 +173,12 @@ void CSerialThread::serialDataFinished()
 
 void CSerialThread::serialDataProcess(QByteArray buf)
 {
+    // The device written to did answer, but what it sent cannot be read.
+    if (mPendingWriteId >= 0 && serialUnreadableWriteReply(buf, quint8(mPendingWriteId))) {
+        mPendingWriteId = -1;
+        emit serialReplyUnreadableSignal();
+        return;
+    }
     const SerialReply_t reply = parseSerialBuffer(buf);
     if (reply.type == SERIAL_BUF_MODBUS) {
         emit reveModbusResultSignal(buf);

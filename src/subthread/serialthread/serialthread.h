@@ -34,6 +34,8 @@ signals:
     void connectStatusSignal(bool status);
     void scanProgressInfoSignal(QString info);
     void serialReveTimeoutSignal();
+    // The device written to answered with a reply that cannot be read.
+    void serialReplyUnreadableSignal();
     void findNewDeviceSignal(QString devInfo);
     void blinkLightStateSignal(int index, bool state);
     void serialWriteParaResultSignal(int index, QString result);

@@ -28,6 +28,8 @@
 namespace {
 const QString SUCCESS = QStringLiteral("设备参数配置成功");
 const QString REFUSED = QStringLiteral("设备参数配置失败，请先解锁设备！！");
+const QString NO_RESPONSE = QStringLiteral("设备无响应，请检查设备连接或重新扫描设备");
+const QString UNREADABLE = QStringLiteral("设备应答无法解析，请检查设备固件");
 
 QByteArray gb2312(const QString &text)
 {
@@ -54,6 +56,28 @@ T *part(QWidget *dialog, const char *name)
 QString text(QWidget *dialog, const char *edit) { return part<QLineEdit>(dialog, edit)->text(); }
 void setText(QWidget *dialog, const char *edit, const QString &value) { part<QLineEdit>(dialog, edit)->setText(value); }
 void click(QWidget *dialog, const char *button) { part<QPushButton>(dialog, button)->click(); }
+void press(QWidget *dialog, const char *button)
+{
+    QTest::mouseClick(part<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+// The read buttons' tables: row-button group, an edit the read fills and module 1's
+// value there.
+void addReadRows()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("own");
+    QTest::newRow("basic") << "mBasicConfigBtnGroup"
+                           << "ipAddrLEdit"
+                           << "127.0.0.1";
+    QTest::newRow("Modbus TCP") << "mModbusConfigBtnGroup"
+                                << "modbusRemoteIpAddrLEdit"
+                                << "192.168.1.100";
+    QTest::newRow("MQTT") << "mMqttConfigBtnGroup"
+                          << "mqttServerIpLEdit"
+                          << "mqtt.example";
+}
 } // namespace
 
 class TestSettingsNetwork : public QObject
@@ -74,6 +98,13 @@ private slots:
     void buttonsWithoutEthernet();
     void enterKeepsTypedValues_data();
     void enterKeepsTypedValues();
+    void otherDeviceAnsweringIsNotShown_data();
+    void otherDeviceAnsweringIsNotShown();
+    void duplicatedDatagrams_data();
+    void duplicatedDatagrams();
+    void unreadableReplies_data();
+    void unreadableReplies();
+    void lateAnswer();
 
 private:
     // Clicks the row's button of that column and runs the script on the dialog it opens.
@@ -260,10 +291,6 @@ void TestSettingsNetwork::textsHoldingSemicolons()
     device.name = "line;7";
     device.remoteAddr = "plc;2";
     device.mqtt[4] = "plant;out";
-    auto press = [](QWidget *d, const char *button) {
-        QTest::mouseClick(part<QPushButton>(d, button), Qt::LeftButton);
-    };
-
     bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
         press(d, "readConfigBtn");
         QTRY_COMPARE(text(d, "devNameLEdit"), QStringLiteral("line;7"));
@@ -435,6 +462,166 @@ void TestSettingsNetwork::enterKeepsTypedValues()
     });
     QVERIFY(ran);
     QVERIFY(stayedOpen);
+}
+
+void TestSettingsNetwork::otherDeviceAnsweringIsNotShown_data()
+{
+    addReadRows();
+}
+
+// Module 2 answers every request for module 1 first, under its own MAC, with values of
+// its own, refusing every write. Module 1's dialog shows and reports only module 1's
+// answers; with module 1 silent, the missing answer is reported.
+void TestSettingsNetwork::otherDeviceAnsweringIsNotShown()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, edit);
+    QFETCH(QString, own);
+    SimDevice &impostor = mSim->devices[1];
+    impostor.answersFor = QByteArray(reinterpret_cast<const char *>(mSim->devices[0].mac), 6);
+    const quint8 otherIp[4] = {10, 66, 66, 66};
+    std::memcpy(impostor.ip, otherIp, 4);
+    impostor.name = gb2312(QStringLiteral("二号站"));
+    impostor.unitId = 66;
+    impostor.remoteAddr = "10.66.66.66";
+    impostor.mqtt[0] = "10.66.66.66";
+    impostor.refuseWrites = true;
+    impostor.refuseMqttPack = 0;
+    SimDevice &device = mSim->devices[0];
+    device.mute = true;
+    const auto showsOnlyOwn = [](QDialog *d) {
+        for (QLineEdit *e : d->findChildren<QLineEdit *>()) {
+            QVERIFY2(!e->text().contains(QStringLiteral("66")) && !e->text().contains(QStringLiteral("二号站")),
+                     qPrintable(e->objectName() + ": " + e->text()));
+        }
+    };
+
+    const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+        QTest::qWait(200);
+        QCOMPARE(text(d, edit.toLatin1().constData()), QString());
+        showsOnlyOwn(d);
+
+        device.mute = false;
+        mBoxes->boxes.clear();
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, edit.toLatin1().constData()), own);
+        QTest::qWait(300);
+        QCOMPARE(text(d, edit.toLatin1().constData()), own);
+        showsOnlyOwn(d);
+
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+        QTest::qWait(1300);
+        QCOMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    // Module 2's refusals were not taken for module 1's answer, and module 2 kept its row.
+    QTableWidget *table = mWindow->findChild<QTableWidget *>();
+    QCOMPARE(table->item(1, 4)->text(), QStringLiteral("一号站"));
+}
+
+void TestSettingsNetwork::duplicatedDatagrams_data()
+{
+    addReadRows();
+}
+
+// Every reply datagram twice: each read fills its dialog, each write is answered with
+// one box, and nothing is reported missing.
+void TestSettingsNetwork::duplicatedDatagrams()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, edit);
+    QFETCH(QString, own);
+    mSim->setFaults(UdpDeviceSim::Duplicate);
+    const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, edit.toLatin1().constData()), own);
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+        QTest::qWait(1300);
+        QCOMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+}
+
+void TestSettingsNetwork::unreadableReplies_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("skippedPack"); // MQTT read pack never sent, -1 for none
+    QTest::addColumn<QString>("box");
+    const QString basic = QStringLiteral("mBasicConfigBtnGroup");
+    const QString modbus = QStringLiteral("mModbusConfigBtnGroup");
+    const QString mqtt = QStringLiteral("mMqttConfigBtnGroup");
+    QTest::newRow("basic, truncated") << basic << int(UdpDeviceSim::Truncated) << -1 << UNREADABLE;
+    QTest::newRow("basic, LEN mismatch") << basic << int(UdpDeviceSim::LenMismatch) << -1 << UNREADABLE;
+    QTest::newRow("basic, data too short") << basic << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("Modbus TCP, LEN too large") << modbus << int(UdpDeviceSim::LenTooLarge) << -1 << UNREADABLE;
+    QTest::newRow("Modbus TCP, address without NUL") << modbus << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("MQTT, text without NUL") << mqtt << int(UdpDeviceSim::ShortData) << -1 << UNREADABLE;
+    QTest::newRow("basic, silence") << basic << int(UdpDeviceSim::Silence) << -1 << NO_RESPONSE;
+    QTest::newRow("MQTT, silence, junk instead")
+        << mqtt << int(UdpDeviceSim::Silence | UdpDeviceSim::Stray) << -1 << NO_RESPONSE;
+    QTest::newRow("MQTT, pack 4 never comes, every pack twice")
+        << mqtt << int(UdpDeviceSim::Duplicate) << 4 << NO_RESPONSE;
+}
+
+// A reply that came but cannot be read is told apart from none at all, once per read.
+void TestSettingsNetwork::unreadableReplies()
+{
+    QFETCH(QString, group);
+    QFETCH(int, fault);
+    QFETCH(int, skippedPack);
+    QFETCH(QString, box);
+    mSim->setFaults(fault);
+    mSim->devices[0].skipMqttPack = skippedPack;
+    const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(), QList<QStringList>{inputWarning(box)}, 3000);
+        QTest::qWait(1300);
+        QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(box)});
+        for (QLineEdit *e : d->findChildren<QLineEdit *>())
+            QCOMPARE(e->text(), QString());
+    });
+    QVERIFY(ran);
+}
+
+// A slow module's answer that comes after the no-response box still fills the dialog
+// that asked; once that dialog is closed, it fills no other.
+void TestSettingsNetwork::lateAnswer()
+{
+    SimDevice &slow = mSim->devices[0];
+    slow.mute = true;
+    SimDevice moved = slow;
+    const quint8 movedIp[4] = {10, 0, 0, 7};
+    std::memcpy(moved.ip, movedIp, 4);
+    const QByteArray late = UdpDeviceSim::frame(0x85, UdpDeviceSim::basicSettingsData(moved));
+    bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+        mSim->sendRaw(late);
+        QTRY_COMPARE(text(d, "ipAddrLEdit"), QStringLiteral("10.0.0.7"));
+    });
+    QVERIFY(ran);
+
+    mBoxes->boxes.clear();
+    ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 0, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+    });
+    QVERIFY(ran);
+    ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        mSim->sendRaw(late);
+        QTest::qWait(300);
+        QCOMPARE(text(d, "ipAddrLEdit"), QString());
+        QCOMPARE(text(d, "devNameLEdit"), QString());
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "ipAddrLEdit"), QStringLiteral("127.0.0.1"));
+    });
+    QVERIFY(ran);
+    QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
 }
 
 QTEST_MAIN(TestSettingsNetwork)

@@ -68,6 +68,8 @@ private slots:
     void cleanup();
     void writeAndReopen();
     void writeRefused();
+    void unreadableWriteReply_data();
+    void unreadableWriteReply();
 
 private:
     bool runDialog(int row, const std::function<void(CBasicConfigDialog *)> &script)
@@ -181,6 +183,46 @@ void TestSettingsSerial::writeRefused()
     QVERIFY(ran);
     QCOMPARE(mSim->devices().at(0).address, 4);
     QCOMPARE(cell(0, 0), QStringLiteral("4"));
+    QCOMPARE(cell(0, 4), QStringLiteral("称重"));
+}
+
+void TestSettingsSerial::unreadableWriteReply_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QByteArray>("answer"); // put on the line once the request is heard
+    QTest::addColumn<QString>("box");
+    const QString unreadable = QStringLiteral("设备应答无法解析，请检查设备固件");
+    QTest::newRow("cut short, LEN of the whole") << int(SerialDeviceSim::ShortFrame) << QByteArray() << unreadable;
+    QTest::newRow("data too short") << int(SerialDeviceSim::Silence) << SerialDeviceSim::frame(4, 0x86, QByteArray())
+                                    << unreadable;
+    QByteArray longer = SerialDeviceSim::frame(4, 0x86, QByteArray(1, 0));
+    longer.insert(6, QByteArray(2, 0));
+    QTest::newRow("LEN short of length") << int(SerialDeviceSim::Silence) << longer << unreadable;
+    QTest::newRow("cut, no line end") << int(SerialDeviceSim::Silence) << QByteArray::fromHex("494f030486")
+                                      << unreadable;
+    QTest::newRow("silence") << int(SerialDeviceSim::Silence) << QByteArray()
+                             << QStringLiteral("设备无响应，请检查设备连接或重新扫描设备");
+}
+
+// A write answered with a reply that cannot be read is told apart from no answer.
+void TestSettingsSerial::unreadableWriteReply()
+{
+    QFETCH(int, fault);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, box);
+    mSim->setFault(SerialDeviceSim::Fault(fault));
+    const int heard = mSim->requestCount();
+    const bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        edit(d, "devNameLEdit")->setText(QStringLiteral("x"));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(mSim->requestCount() > heard, LONG_WAIT);
+        if (!answer.isEmpty())
+            mSim->inject(answer);
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->shown(), QList<QStringList>{inputWarning(box)}, LONG_WAIT);
+        QTest::qWait(1300);
+        QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(box)});
+    });
+    QVERIFY(ran);
     QCOMPARE(cell(0, 4), QStringLiteral("称重"));
 }
 

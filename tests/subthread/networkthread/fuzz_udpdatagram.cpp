@@ -38,8 +38,13 @@ void check(const QByteArray &datagram)
 {
     udpMonitorHexString(datagram);
     UdpFrame_t frame;
-    if (!udpParseDatagram(datagram, &frame))
+    if (!udpParseDatagram(datagram, &frame)) {
+        // A refused datagram taken for an unreadable settings reply holds only bytes of
+        // the datagram after its code.
+        if (udpUnreadableSettingsReply(datagram, &frame) && !datagram.mid(UDP_FRAME_DATA).startsWith(frame.data))
+            abort();
         return;
+    }
     // Whatever is accepted is exactly the frame its command and data make.
     if (udpBuildFrame(frame.cmd, frame.data) != datagram)
         abort();

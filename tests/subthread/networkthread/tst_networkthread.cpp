@@ -91,8 +91,12 @@ private slots:
     void missingReplyTimesOutOnce();
     void badRepliesAreDropped_data();
     void badRepliesAreDropped();
+    void strayAndDuplicateRepliesDoNoHarm_data();
     void strayAndDuplicateRepliesDoNoHarm();
-    void readMqttWithoutPack3GivesNothing();
+    void readMqttWithoutAPackTimesOut_data();
+    void readMqttWithoutAPackTimesOut();
+    void otherDevicesRepliesAreNotTaken_data();
+    void otherDevicesRepliesAreNotTaken();
     void nothingIsSentWhileUnbound();
     void unusableInputsAreIgnored_data();
     void unusableInputsAreIgnored();
@@ -364,27 +368,41 @@ void TestNetworkThread::badRepliesAreDropped_data()
     QTest::addColumn<QByteArray>("slot");
     QTest::addColumn<QVariant>("argument");
     QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<bool>("unreadable"); // reported as such; else as no reply
 
     const QByteArray modbus = "sendReadDevModbusCmd";
     const QByteArray readSignal = SIGNAL(nwkReadParaResultSignal(QString));
+    const QByteArray writeSignal = SIGNAL(nwkWriteParaResultSignal(int, QString));
+    // A settings reply that came but cannot be read is told from silence; one damaged on
+    // the way (its checksum fails) is not an answer.
     const struct {
         const char *name;
         int fault;
-    } faults[] = {{"checksum", UdpDeviceSim::BadChecksum}, {"LEN short of length", UdpDeviceSim::LenMismatch},
-                  {"LEN 0", UdpDeviceSim::LenZero},         {"LEN 1", UdpDeviceSim::LenOne},
-                  {"LEN too large", UdpDeviceSim::LenTooLarge}, {"four bytes", UdpDeviceSim::Truncated},
-                  {"address without NUL", UdpDeviceSim::ShortData}};
+        bool unreadable;
+    } faults[] = {{"checksum", UdpDeviceSim::BadChecksum, false},
+                  {"LEN short of length", UdpDeviceSim::LenMismatch, true},
+                  {"LEN 0", UdpDeviceSim::LenZero, true},
+                  {"LEN 1", UdpDeviceSim::LenOne, true},
+                  {"LEN too large", UdpDeviceSim::LenTooLarge, true},
+                  {"four bytes", UdpDeviceSim::Truncated, true},
+                  {"address without NUL", UdpDeviceSim::ShortData, true}};
     for (const auto &f : faults)
-        QTest::newRow(f.name) << f.fault << modbus << QVariant(kMacA) << readSignal;
-    QTest::newRow("read basic one byte short") << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevBasicCmd")
-                                               << QVariant(kMacA) << readSignal;
-    QTest::newRow("mqtt texts without NUL") << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevMqttCmd")
-                                            << QVariant(kMacA) << readSignal;
+        QTest::newRow(f.name) << f.fault << modbus << QVariant(kMacA) << readSignal << f.unreadable;
+    QTest::newRow("read basic one byte short")
+        << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevBasicCmd") << QVariant(kMacA) << readSignal << true;
+    QTest::newRow("mqtt texts without NUL")
+        << int(UdpDeviceSim::ShortData) << QByteArray("sendReadDevMqttCmd") << QVariant(kMacA) << readSignal << true;
+    QTest::newRow("write modbus, LEN too large")
+        << int(UdpDeviceSim::LenTooLarge) << QByteArray("sendWriteDevModbusCmd")
+        << QVariant(kMacA + ";9;1;502;1602;10.0.0.9") << writeSignal << true;
+    QTest::newRow("write mqtt, state without a place")
+        << int(UdpDeviceSim::ShortData) << QByteArray("sendWriteDevMqttCmd")
+        << QVariant(kMacA + ";1883;b;c;u;p;pub;sub") << writeSignal << true;
     QTest::newRow("blink without flag") << int(UdpDeviceSim::ShortData) << QByteArray("sendBlinkLightCmd")
-                                        << QVariant(0) << QByteArray(SIGNAL(blinkLightStateSignal(int, bool)));
+                                        << QVariant(0) << QByteArray(SIGNAL(blinkLightStateSignal(int, bool))) << false;
     QTest::newRow("lock, LEN too large") << int(UdpDeviceSim::LenTooLarge) << QByteArray("sendDevLockCmd")
                                          << QVariant(kMacA + ";1;1234")
-                                         << QByteArray(SIGNAL(returnLockSignal(int, QString)));
+                                         << QByteArray(SIGNAL(returnLockSignal(int, QString))) << false;
 }
 
 void TestNetworkThread::badRepliesAreDropped()
@@ -393,6 +411,7 @@ void TestNetworkThread::badRepliesAreDropped()
     QFETCH(QByteArray, slot);
     QFETCH(QVariant, argument);
     QFETCH(QByteArray, result);
+    QFETCH(bool, unreadable);
 
     QVERIFY(mProbe->scan(3));
     QSignalSpy spy(mProbe, result.constData());
@@ -400,8 +419,15 @@ void TestNetworkThread::badRepliesAreDropped()
 
     mSim->setFaults(faults);
     request();
-    // Dropped: the missing answer is reported as such.
-    QVERIFY(mProbe->timeouts.wait(5000));
+    if (unreadable) {
+        QVERIFY(mProbe->unreadable.wait(5000));
+        QTest::qWait(1300); // and no time-out on top of it
+        QCOMPARE(mProbe->timeouts.size(), 0);
+        QCOMPARE(mProbe->unreadable.size(), 1);
+    } else {
+        QVERIFY(mProbe->timeouts.wait(5000));
+        QCOMPARE(mProbe->unreadable.size(), 0);
+    }
     QCOMPARE(spy.size(), 0);
     QVERIFY(!mProbe->monitorLines(kBlue).isEmpty());
 
@@ -409,31 +435,154 @@ void TestNetworkThread::badRepliesAreDropped()
     mSim->setFaults(UdpDeviceSim::NoFault);
     request();
     QVERIFY(spy.wait(5000));
-    QCOMPARE(mProbe->timeouts.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(mProbe->timeouts.size(), unreadable ? 0 : 1);
+    QCOMPARE(mProbe->unreadable.size(), unreadable ? 1 : 0);
 }
 
+void TestNetworkThread::strayAndDuplicateRepliesDoNoHarm_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::addColumn<int>("requests");
+
+    const QByteArray readSignal = SIGNAL(nwkReadParaResultSignal(QString));
+    const QByteArray writeSignal = SIGNAL(nwkWriteParaResultSignal(int, QString));
+    QTest::newRow("read modbus") << QByteArray("sendReadDevModbusCmd") << kMacA << readSignal
+                                 << QVariantList{"5;1;502;1502;192.168.1.100;"} << 1;
+    QTest::newRow("read mqtt") << QByteArray("sendReadDevMqttCmd") << kMacA << readSignal
+                               << QVariantList{"1883;mqtt.example;client-7;admin;pa55;pub/t;sub/t;"} << 1;
+    QTest::newRow("write basic") << QByteArray("sendWriteDevBasicCmd")
+                                 << kMacA + ";10.0.0.2;255.0.0.0;10.0.0.1;8.8.8.8;0;n;3;0;1;2" << writeSignal
+                                 << QVariantList{0, "success"} << 1;
+    // Each pack goes once, though each answer comes twice.
+    QTest::newRow("write mqtt") << QByteArray("sendWriteDevMqttCmd") << kMacA + ";1883;b;c;u;p;pub;sub" << writeSignal
+                                << QVariantList{0, "success"} << 6;
+}
+
+// Every reply twice (a switch or a bridge may do so), with junk before each: every
+// request is answered once, as if each reply had come once.
 void TestNetworkThread::strayAndDuplicateRepliesDoNoHarm()
 {
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, result);
+    QFETCH(QVariantList, expected);
+    QFETCH(int, requests);
+
     QVERIFY(mProbe->scan(3));
     mSim->setFaults(UdpDeviceSim::Stray | UdpDeviceSim::Duplicate);
-    mProbe->call("sendReadDevModbusCmd", kMacA);
-    QVERIFY(mProbe->readResult.wait(5000));
-    QTRY_COMPARE(mProbe->readResult.size(), 2);
-    QCOMPARE(mProbe->readResult.at(1).at(0).toString(), QStringLiteral("5;1;502;1502;192.168.1.100;"));
+    mSim->requests.clear();
+    QSignalSpy spy(mProbe, result.constData());
+    mProbe->call(slot.constData(), argument);
+    QVERIFY(spy.wait(5000));
     QTest::qWait(1300);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0), expected);
+    QCOMPARE(mSim->requests.size(), requests);
     QCOMPARE(mProbe->timeouts.size(), 0);
+    QCOMPARE(mProbe->unreadable.size(), 0);
 }
 
-void TestNetworkThread::readMqttWithoutPack3GivesNothing()
+void TestNetworkThread::readMqttWithoutAPackTimesOut_data()
 {
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("faults");
+    QTest::newRow("pack 3") << 3 << int(UdpDeviceSim::NoFault);
+    QTest::newRow("pack 0, every pack twice") << 0 << int(UdpDeviceSim::Duplicate);
+    QTest::newRow("pack 5, every pack twice") << 5 << int(UdpDeviceSim::Duplicate);
+}
+
+// A read that cannot complete ends with the time-out, even while packs already in keep
+// coming again.
+void TestNetworkThread::readMqttWithoutAPackTimesOut()
+{
+    QFETCH(int, skipped);
+    QFETCH(int, faults);
     QVERIFY(mProbe->scan(3));
-    mSim->devices[0].skipMqttPack = 3;
+    mSim->devices[0].skipMqttPack = skipped;
+    mSim->setFaults(faults);
     mProbe->monitor.clear();
     mProbe->call("sendReadDevMqttCmd", kMacA);
-    QTRY_COMPARE_WITH_TIMEOUT(mProbe->monitorLines(kBlue).size(), 5, 5000);
-    QTest::qWait(1500);
+    QTRY_COMPARE_WITH_TIMEOUT(mProbe->monitorLines(kBlue).size(), faults ? 10 : 5, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    // A pack already in, sent again every 100 ms.
+    const QByteArray pack1 = UdpDeviceSim::frame(0x89, QByteArray(1, 1) + QByteArray("\x00\x0A\x1B\x2C\x3D\x4E", 6)
+                                                           + "client-7" + QByteArray(1, 0));
+    while (mProbe->timeouts.isEmpty() && clock.elapsed() < 3000) {
+        mSim->sendRaw(pack1);
+        mProbe->timeouts.wait(100);
+    }
+    QCOMPARE(mProbe->timeouts.size(), 1);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(mProbe->readResult.size(), 0);
+
+    // The next read, complete, still gives its result.
+    mSim->devices[0].skipMqttPack = -1;
+    mProbe->call("sendReadDevMqttCmd", kMacA);
+    QVERIFY(mProbe->readResult.wait(5000));
+    QCOMPARE(mProbe->readResult.at(0).at(0).toString(),
+             QStringLiteral("1883;mqtt.example;client-7;admin;pa55;pub/t;sub/t;"));
+}
+
+void TestNetworkThread::otherDevicesRepliesAreNotTaken_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QVariantList>("expected"); // device A's own answer
+
+    QTest::newRow("read basic") << QByteArray("sendReadDevBasicCmd") << kMacA << false
+                                << QVariantList{"127.0.0.1;255.0.0.0;127.0.0.254;9.9.9.9;32773;一号站;3;0;1;2;"};
+    QTest::newRow("read modbus") << QByteArray("sendReadDevModbusCmd") << kMacA << false
+                                 << QVariantList{"5;1;502;1502;192.168.1.100;"};
+    QTest::newRow("read mqtt") << QByteArray("sendReadDevMqttCmd") << kMacA << false
+                               << QVariantList{"1883;mqtt.example;client-7;admin;pa55;pub/t;sub/t;"};
+    QTest::newRow("write basic") << QByteArray("sendWriteDevBasicCmd")
+                                 << kMacA + ";10.0.0.2;255.0.0.0;10.0.0.1;8.8.8.8;0;n;3;0;1;2" << true
+                                 << QVariantList{0, "success"};
+    QTest::newRow("write modbus") << QByteArray("sendWriteDevModbusCmd") << kMacA + ";9;1;502;1602;10.0.0.9" << true
+                                  << QVariantList{0, "success"};
+    QTest::newRow("write mqtt") << QByteArray("sendWriteDevMqttCmd") << kMacA + ";1883;b;c;u;p;pub;sub" << true
+                                << QVariantList{0, "success"};
+}
+
+// Device B answers every request for device A first, under its own MAC, with its own
+// values and refusing every write. Only A's answer is taken; with A silent, nothing is
+// and the missing answer is reported.
+void TestNetworkThread::otherDevicesRepliesAreNotTaken()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QString, argument);
+    QFETCH(bool, write);
+    QFETCH(QVariantList, expected);
+
+    QVERIFY(mProbe->scan(3));
+    SimDevice &impostor = mSim->devices[1];
+    impostor.answersFor = QByteArray("\x00\x0A\x1B\x2C\x3D\x4E", 6);
+    impostor.refuseWrites = true;
+    impostor.refuseMqttPack = 0;
+    QSignalSpy &spy = write ? mProbe->writeResult : mProbe->readResult;
+
+    mProbe->call(slot.constData(), argument);
+    QVERIFY(spy.wait(5000));
+    QTest::qWait(1300);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0), expected);
     QCOMPARE(mProbe->timeouts.size(), 0);
+
+    mSim->devices[0].mute = true;
+    spy.clear();
+    mProbe->monitor.clear();
+    mProbe->call(slot.constData(), argument);
+    QVERIFY(mProbe->timeouts.wait(5000));
+    QTest::qWait(300);
+    QCOMPARE(spy.size(), 0);
+    QVERIFY(!mProbe->monitorLines(kBlue).isEmpty()); // B's replies, shown
+    QCOMPARE(mProbe->unreadable.size(), 0);
 }
 
 void TestNetworkThread::nothingIsSentWhileUnbound()

@@ -23,6 +23,9 @@ static void check(const char *bytes, size_t size)
     }
     if ((reply.type == SERIAL_BUF_BLINK_RSP || reply.type == SERIAL_BUF_WRITE_RSP) && size != 9)
         __builtin_trap();
+    // A readable write reply is never taken for an unreadable one.
+    if (size > 3 && serialUnreadableWriteReply(buf, quint8(bytes[3])) && reply.type == SERIAL_BUF_WRITE_RSP)
+        __builtin_trap();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
