@@ -192,6 +192,16 @@ void CBasicConfigDialog::nwkShowReadParaResult(QString basicInfo)
     m_filterCoefficient->setCurrentIndex(fields[9].toInt());
 }
 
+// A name read with bytes that make no character shows them as U+FFFD; written back,
+// each would reach the device as "?" in place of the byte it stands for.
+bool CBasicConfigDialog::nameWritable()
+{
+    if (!m_devNameLEdit->text().contains(QChar::ReplacementCharacter))
+        return true;
+    showSettingsWarning(QStringLiteral("设备名称含有无法识别的字符“%1”，请重新填写！").arg(QChar(QChar::ReplacementCharacter)));
+    return false;
+}
+
 bool CBasicConfigDialog::filterChosen()
 {
     QString label = m_filterLabel->text();
@@ -228,7 +238,7 @@ QString CBasicConfigDialog::nwkWriteInfo()
         showSettingsWarning(QStringLiteral("开门狗启动时间不能为空或0，最小为1分钟，请重新填写！"));
         return QString();
     }
-    if (!filterChosen())
+    if (!filterChosen() || !nameWritable())
         return QString();
     const quint16 word = watchDogOn ? quint16(minutes | WATCHDOG_ENABLE_BIT)
                                     : quint16(minutes & ~WATCHDOG_ENABLE_BIT);
@@ -250,7 +260,7 @@ QString CBasicConfigDialog::serialWriteInfo()
         return QString();
     }
     if (!comboChosen(m_baudCcbox, QStringLiteral("波特率")) || !comboChosen(m_stopbitCcbox, QStringLiteral("停止位"))
-        || !filterChosen())
+        || !filterChosen() || !nameWritable())
         return QString();
     info += m_modbusRtuIdLEdit->text() + QLatin1Char(';');
     info += QString::number(m_baudCcbox->currentIndex()) + QLatin1Char(';');

@@ -46,6 +46,7 @@ private:
     QString nwkWriteInfo();
     QString serialWriteInfo();
     bool filterChosen();
+    bool nameWritable();
 
     CTitleBar *m_widgetTitle = nullptr;
     int mConnectStatus = 0;

@@ -358,6 +358,21 @@ void TestSettingsNetwork::nameShownAlike()
         QTest::mouseClick(part<QPushButton>(d, "readConfigBtn"), Qt::LeftButton);
         QTRY_COMPARE(text(d, "dnsAddrLEdit"), QStringLiteral("9.9.9.9"));
         QCOMPARE(text(d, "devNameLEdit"), read);
+
+        // Written back as read: a name the module holds as text goes out again; one
+        // holding bytes that made no character is refused, not turned into "?".
+        mBoxes->boxes.clear();
+        mSim->requests.clear();
+        QTest::mouseClick(part<QPushButton>(d, "writeConfigBtn"), Qt::LeftButton);
+        if (read.contains(QChar::ReplacementCharacter)) {
+            QCOMPARE(mBoxes->texts(),
+                     QStringList{QStringLiteral("设备名称含有无法识别的字符“\uFFFD”，请重新填写！")});
+            QTest::qWait(300);
+            QCOMPARE(mSim->requests.size(), 0);
+        } else {
+            QTRY_COMPARE(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")});
+            QCOMPARE(device.name, name);
+        }
     });
     QVERIFY(ran);
 }
