@@ -204,28 +204,31 @@ void CModbusPoller::showConnectStatus(QString statusInfo)
 
 void CModbusPoller::reveModbusCmd(QByteArray cmd)
 {
-    // Any chunk at all proves the line alive, even one that is then ignored.
-    mReveTimer->stop();
-    mReveTimeoutCnt = 0;
-    if (mLine)
-        mLine->replyWindowClosed();
-
     if (modbusFraming(mTransport).segmented) {
-        // TCP may hand a reply over in several segments; it is checked once whole.
+        // TCP may hand a reply over in several segments; it is checked once whole. Until
+        // then the reply timer runs on: a reply whose rest never comes is a miss.
         const std::optional<QByteArray> whole = joinModbusTcpSegments(&mTcpRevBuf, cmd);
         if (!whole)
             return;
         cmd = *whole;
     }
+    QByteArray data;
+    const int kind = matchModbusReply(mTransport, mSettings.rtuReplyLength, cmd, mModebusID, mReplyKinds, &data);
+    // Only the addressed device's own frame proves it alive, even one that is then
+    // ignored (a write echo, an exception reply); junk, a damaged frame or another
+    // unit's leaves the reply timer running, so a device that never answers properly
+    // ends the test like a silent one.
+    if (kind < 0 && !modbusAnswerFromUnit(mTransport, cmd, mModebusID))
+        return;
+    mReveTimer->stop();
+    mReveTimeoutCnt = 0;
+    if (mLine)
+        mLine->replyWindowClosed();
+
     if (mDropNextReply) {
-        if (!modbusReplyEnvelopeOk(mTransport, cmd, mModebusID))
-            return;
         mDropNextReply = false;
         return;
     }
-    QByteArray data;
-    const int kind = matchModbusReply(mTransport, mSettings.rtuReplyLength, cmd, mModebusID,
-                                      mReplyKinds, &data);
     if (kind < 0)
         return;
     // A copy: a decode may queue a write or even replace the read set.

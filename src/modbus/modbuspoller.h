@@ -146,9 +146,11 @@ public slots:
     // without sending; any other text starts polling (Modbus TCP: the text is the unit
     // id in decimal, low 8 bits kept) and emits pollingStartedSignal().
     void showConnectStatus(QString statusInfo);
-    // Every received chunk stops the reply timer and clears the miss count before it is
-    // checked; an accepted reply goes to the decode of the read it answers. Over TCP the
-    // segments of one reply are joined by its MBAP length first.
+    // A frame of the addressed device (modbusAnswerFromUnit, or an accepted reply) stops
+    // the reply timer and clears the miss count, whatever it answers; any other chunk
+    // counts for nothing, so its request is missed when the reply timer runs out. An
+    // accepted reply goes to the decode of the read it answers. Over TCP the segments of
+    // one reply are joined by its MBAP length first.
     void reveModbusCmd(QByteArray cmd);
     // One tick: the head frame goes out with its monitor line.
     void sendModbusCmd();
