@@ -114,6 +114,7 @@ private slots:
     void missedReplies();
     void firstReplyAfterWriteDropped();
     void stopKeepsQueueAndMissCount();
+    void leftPageSendsItsWrites();
     void timersEndSilentTest();
     void timersKeepAnsweredTestAlive();
     void endToEndOverTcpPeer();
@@ -469,6 +470,60 @@ void TestModbusPoller::stopKeepsQueueAndMissCount()
     page.sendModbusCmd();
     QCOMPARE(sent.at(2).at(0).toByteArray(), write);
     page.stopPolling();
+}
+
+// A page that is left sends the writes it still holds, one request on the shared line at
+// a time and ahead of the next page's reads; its reads stay queued. Stopped again (the
+// gateway window closes), it sends nothing more.
+void TestModbusPoller::leftPageSendsItsWrites()
+{
+    ModbusPollSettings_t settings;
+    settings.missLimit = 7;
+    settings.keepQueuedWrites = true;
+    CModbusLine line;
+    CModbusPoller left(SERIAL_CONNECTED, settings), next(SERIAL_CONNECTED, settings);
+    QList<QByteArray> sent;
+    for (CModbusPoller *poller : {&left, &next}) {
+        poller->setLine(&line);
+        QObject::connect(poller, &CModbusPoller::sendModbusCmdSignal, [&sent](QByteArray frame) { sent << frame; });
+    }
+    left.setReadSet({{0x01, 0, 8, nullptr}});
+    next.setReadSet({{0x02, 0, 8, nullptr}});
+    left.setUnitId(1);
+    next.setUnitId(1);
+    const QByteArray leftRead = buildReadRequest(ModbusTransport::Rtu, 1, 0x01, 0, 8);
+    const QByteArray nextRead = buildReadRequest(ModbusTransport::Rtu, 1, 0x02, 0, 8);
+    const QByteArray coil = buildWriteCoilRequest(ModbusTransport::Rtu, 1, 3, true);
+    const QByteArray reg = buildWriteRegisterRequest(ModbusTransport::Rtu, 1, 0, 777);
+
+    left.startPolling();
+    QVERIFY(left.writeCoil(3, true));
+    QVERIFY(left.writeRegister(0, 777));
+    left.stopPolling();
+    left.sendQueuedWrites();
+    next.startPolling();
+    QCOMPARE(sent, QList<QByteArray>{leftRead}); // its answer is still awaited
+    left.reveModbusCmd(rtuReply(1, 0x01, hex("00")));
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil}));
+    left.reveModbusCmd(coil); // the echo
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil, reg}));
+    left.reveModbusCmd(reg); // the echo
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil, reg, nextRead}));
+    QVERIFY(!left.isWriteQueued(3) && !left.isWriteQueued(0));
+    QVERIFY(QList<QByteArray>(left.pendingFrames()).contains(leftRead));
+    next.stopPolling();
+    next.reveModbusCmd(rtuReply(1, 0x02, hex("00")));
+
+    // Left with a write, then the whole window closes before the line is free.
+    sent.clear();
+    left.startPolling();
+    QVERIFY(left.writeRegister(1, 5));
+    left.stopPolling();
+    left.sendQueuedWrites();
+    left.stopPolling();
+    left.reveModbusCmd(rtuReply(1, 0x01, hex("00")));
+    QCOMPARE(sent, QList<QByteArray>{leftRead});
+    QVERIFY(left.isWriteQueued(1));
 }
 
 // Real timers: a silent device gets three requests, 300 ms apart, and the third reply
