@@ -15,6 +15,13 @@ quint8 byteAt(const QByteArray &bytes, int pos)
     return static_cast<quint8>(bytes.at(pos));
 }
 
+// The whole size of the MBAP frame starting at pos, as its length field says (the
+// six header bytes must be there).
+int tcpDeclaredSize(const QByteArray &bytes, int pos)
+{
+    return kTcpMbapSize + (byteAt(bytes, pos + kTcpLengthPos) << 8 | byteAt(bytes, pos + kTcpLengthPos + 1));
+}
+
 QByteArray fivePdu(quint8 function, quint16 address, quint16 value)
 {
     const char pdu[5] = {
@@ -127,6 +134,26 @@ bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, q
            && byteAt(reply, framing.unitPos) == unitId;
 }
 
+bool modbusAnswerFromUnit(ModbusTransport transport, const QByteArray &reply, quint8 unitId)
+{
+    if (transport == ModbusTransport::Rtu)
+        return modbusReplyEnvelopeOk(transport, reply, unitId);
+    // The shortest frame: the header, the unit id, the function code and one byte
+    // (an exception code).
+    constexpr int kMinFrameSize = kTcpMbapSize + 3;
+    int pos = 0;
+    while (pos < reply.size()) {
+        if (reply.size() - pos < kMinFrameSize)
+            return false;
+        const int size = tcpDeclaredSize(reply, pos);
+        if (size < kMinFrameSize || size > kTcpMaxFrameSize || size > reply.size() - pos
+            || byteAt(reply, pos + kModbusTcpFraming.unitPos) != unitId)
+            return false;
+        pos += size;
+    }
+    return pos > 0;
+}
+
 std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByteArray &chunk)
 {
     // The end of the connection: nothing more of a begun reply will come.
@@ -137,7 +164,7 @@ std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByte
     QByteArray joined = *pending + chunk;
     pending->clear();
     if (joined.size() >= kTcpMbapSize && joined.size() > chunk.size()) {
-        const int declared = kTcpMbapSize + (byteAt(joined, kTcpLengthPos) << 8 | byteAt(joined, kTcpLengthPos + 1));
+        const int declared = tcpDeclaredSize(joined, 0);
         // More than the begun reply can hold: its rest never came. It is dropped, and the
         // new chunk starts afresh.
         if (joined.size() > declared)
@@ -147,7 +174,7 @@ std::optional<QByteArray> joinModbusTcpSegments(QByteArray *pending, const QByte
         *pending = joined;
         return std::nullopt;
     }
-    const int declared = kTcpMbapSize + (byteAt(joined, kTcpLengthPos) << 8 | byteAt(joined, kTcpLengthPos + 1));
+    const int declared = tcpDeclaredSize(joined, 0);
     // A length no Modbus frame has cannot be waited for: the bytes go to the checks as they are.
     if (joined.size() < declared && declared <= kTcpMaxFrameSize) {
         *pending = joined;

@@ -105,6 +105,14 @@ struct ModbusReplyKind_t {
 // byte count or exception code, CRC), CRC over the whole frame 0 and byte 0 = unitId.
 bool modbusReplyEnvelopeOk(ModbusTransport transport, const QByteArray &reply, quint8 unitId);
 
+// Whether a received chunk is an answer of the addressed device at all, whatever it
+// answers (a read reply, a write echo, an exception reply): the device is there and
+// talking Modbus. RTU: the envelope above. TCP: nothing but whole MBAP frames, each as
+// long as its MBAP length says (a unit id and a function code at least, 260 bytes at
+// most) and each with byte 6 = unitId. Junk, a damaged frame, another unit's frame and
+// a frame whose declared rest never came are no answer.
+bool modbusAnswerFromUnit(ModbusTransport transport, const QByteArray &reply, quint8 unitId);
+
 // Joins the TCP segments of one Modbus TCP reply by the length in its MBAP header, so a
 // reply that arrives in pieces is checked whole. pending holds the first segments of a
 // reply begun earlier (empty when none) and keeps what still waits for its rest (never

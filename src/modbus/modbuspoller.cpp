@@ -1,5 +1,7 @@
 #include "modbus/modbuspoller.h"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include "common/common.h"
@@ -42,18 +44,23 @@ CModbusPoller *CModbusLine::answerer()
     return newest;
 }
 
-void CModbusLine::waitFor(CModbusPoller *poller)
+void CModbusLine::waitFor(CModbusPoller *poller, bool first)
 {
-    mWaiting = poller;
+    mWaiting.removeAll(poller);
+    if (first)
+        mWaiting.prepend(poller);
+    else
+        mWaiting.append(poller);
 }
 
 void CModbusLine::replyWindowClosed()
 {
-    if (!mWaiting || !isFree())
-        return;
-    CModbusPoller *waiting = mWaiting;
-    mWaiting = nullptr;
-    waiting->sendOnFreeLine();
+    // One that has nothing to send any more (stopped meanwhile) leaves the line to the next.
+    while (!mWaiting.isEmpty() && isFree()) {
+        const QPointer<CModbusPoller> waiting = mWaiting.takeFirst();
+        if (waiting)
+            waiting->sendOnFreeLine();
+    }
 }
 
 CModbusPoller::CModbusPoller(int connectStatus, const ModbusPollSettings_t &settings, QObject *parent)
@@ -157,13 +164,48 @@ void CModbusPoller::setLine(CModbusLine *line)
 
 void CModbusPoller::startPolling()
 {
+    mSendingWrites = false;
     mSendTimer->start(kSendIntervalMs);
     sendModbusCmd();
 }
 
 void CModbusPoller::stopPolling()
 {
+    mSendingWrites = false;
     mSendTimer->stop();
+}
+
+void CModbusPoller::sendQueuedWrites()
+{
+    if (isPolling())
+        return;
+    mSendingWrites = true;
+    sendNextQueuedWrite();
+}
+
+void CModbusPoller::sendNextQueuedWrite()
+{
+    const auto write = std::find_if(mCmdQueue.begin(), mCmdQueue.end(),
+                                    [this](const QByteArray &frame) { return !isReadFrame(frame); });
+    if (write == mCmdQueue.end()) {
+        mSendingWrites = false;
+        return;
+    }
+    // Only one request on the line at a time.
+    if ((mLine && !mLine->isFree()) || (!mLine && replyPending())) {
+        if (mLine)
+            mLine->waitFor(this);
+        return;
+    }
+    const QByteArray frame = *write;
+    mCmdQueue.erase(write);
+    sendFrame(frame, false);
+    // The next write follows as soon as this one's reply window closes, before the next
+    // page's reads.
+    if (mLine && std::any_of(mCmdQueue.cbegin(), mCmdQueue.cend(), [this](const QByteArray &queued) {
+            return !isReadFrame(queued);
+        }))
+        mLine->waitFor(this, true);
 }
 
 bool CModbusPoller::isPolling() const
@@ -178,6 +220,10 @@ bool CModbusPoller::replyPending() const
 
 void CModbusPoller::sendOnFreeLine()
 {
+    if (mSendingWrites) {
+        sendNextQueuedWrite();
+        return;
+    }
     // Stopped meanwhile (another page was chosen): that page waits instead.
     if (!isPolling())
         return;
@@ -204,28 +250,30 @@ void CModbusPoller::showConnectStatus(QString statusInfo)
 
 void CModbusPoller::reveModbusCmd(QByteArray cmd)
 {
-    // Any chunk at all proves the line alive, even one that is then ignored.
-    mReveTimer->stop();
-    mReveTimeoutCnt = 0;
-    if (mLine)
-        mLine->replyWindowClosed();
-
     if (modbusFraming(mTransport).segmented) {
-        // TCP may hand a reply over in several segments; it is checked once whole.
+        // TCP may hand a reply over in several segments; it is checked once whole. Until
+        // then the reply timer runs on: a reply whose rest never comes is a miss.
         const std::optional<QByteArray> whole = joinModbusTcpSegments(&mTcpRevBuf, cmd);
         if (!whole)
             return;
         cmd = *whole;
     }
+    QByteArray data;
+    const int kind = matchModbusReply(mTransport, mSettings.rtuReplyLength, cmd, mModebusID, mReplyKinds, &data);
+    // Only the addressed device's own frame proves it alive, even one that is then
+    // ignored (a write echo, an exception reply); junk, a damaged frame or another
+    // unit's leaves the reply timer running, so a device that never answers properly
+    // ends the test like a silent one.
+    if (kind < 0 && !modbusAnswerFromUnit(mTransport, cmd, mModebusID))
+        return;
+    mReveTimer->stop();
+    mReveTimeoutCnt = 0;
+    replyWindowClosed();
+
     if (mDropNextReply) {
-        if (!modbusReplyEnvelopeOk(mTransport, cmd, mModebusID))
-            return;
         mDropNextReply = false;
         return;
     }
-    QByteArray data;
-    const int kind = matchModbusReply(mTransport, mSettings.rtuReplyLength, cmd, mModebusID,
-                                      mReplyKinds, &data);
     if (kind < 0)
         return;
     // A copy: a decode may queue a write or even replace the read set.
@@ -244,20 +292,31 @@ void CModbusPoller::sendModbusCmd()
         mLine->waitFor(this);
         return;
     }
-    const QByteArray frame = mCmdQueue.dequeue();
+    sendFrame(mCmdQueue.dequeue(), true);
+}
+
+void CModbusPoller::sendFrame(const QByteArray &frame, bool refill)
+{
     emit sendModbusCmdSignal(frame);
     mReveTimer->start(kReplyTimeoutMs);
     if (mLine)
         mLine->requestSent(this);
-    if (mCmdQueue.size() <= 1)
+    if (refill && mCmdQueue.size() <= 1)
         addModbusReadCmdToQueue();
     emit monitorInfoSignal(byteArrayToHexString(frame), kSentColor);
 }
 
-void CModbusPoller::reveTimeout()
+void CModbusPoller::replyWindowClosed()
 {
     if (mLine)
         mLine->replyWindowClosed();
+    else if (mSendingWrites)
+        sendNextQueuedWrite();
+}
+
+void CModbusPoller::reveTimeout()
+{
+    replyWindowClosed();
     if (mReveTimeoutCnt++ < mSettings.missLimit - 1)
         return;
     mReveTimeoutCnt = 0;

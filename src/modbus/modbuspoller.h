@@ -36,7 +36,8 @@ public:
 private:
     friend class CModbusPoller;
     void requestSent(CModbusPoller *poller);
-    void waitFor(CModbusPoller *poller);
+    // first: ahead of those already waiting (the further writes of a page left).
+    void waitFor(CModbusPoller *poller, bool first = false);
     void replyWindowClosed();
 
     struct Sent_t {
@@ -47,7 +48,9 @@ private:
     // reply may still come late.
     QVector<Sent_t> mUnanswered;
     QPointer<CModbusPoller> mLastSender;
-    QPointer<CModbusPoller> mWaiting;
+    // Pollers waiting for the line, first come first served: a page that was left and
+    // still has writes to send, then the page chosen after it.
+    QVector<QPointer<CModbusPoller>> mWaiting;
     QElapsedTimer mClock;
 };
 
@@ -129,6 +132,11 @@ public:
     // the queue, the miss count and a running reply timer stay as they are.
     void startPolling();
     void stopPolling();
+    // A poller that was stopped sends the writes still queued (reads stay queued), one
+    // at a time as the line is free, each with its reply timer: a value set on a page
+    // goes out when the page is left, not when it is chosen again. startPolling() and
+    // stopPolling() end this.
+    void sendQueuedWrites();
 
     ModbusTransport transport() const { return mTransport; }
     bool hasUnitId() const { return mUnitIdKnown; }
@@ -146,9 +154,11 @@ public slots:
     // without sending; any other text starts polling (Modbus TCP: the text is the unit
     // id in decimal, low 8 bits kept) and emits pollingStartedSignal().
     void showConnectStatus(QString statusInfo);
-    // Every received chunk stops the reply timer and clears the miss count before it is
-    // checked; an accepted reply goes to the decode of the read it answers. Over TCP the
-    // segments of one reply are joined by its MBAP length first.
+    // A frame of the addressed device (modbusAnswerFromUnit, or an accepted reply) stops
+    // the reply timer and clears the miss count, whatever it answers; any other chunk
+    // counts for nothing, so its request is missed when the reply timer runs out. An
+    // accepted reply goes to the decode of the read it answers. Over TCP the segments of
+    // one reply are joined by its MBAP length first.
     void reveModbusCmd(QByteArray cmd);
     // One tick: the head frame goes out with its monitor line.
     void sendModbusCmd();
@@ -174,6 +184,13 @@ private:
     int pduStart() const;
     // The line is free again for a poller that waited for it.
     void sendOnFreeLine();
+    // One frame onto the line: its reply timer and its monitor line; with refill, one
+    // read set is appended when at most one frame is left.
+    void sendFrame(const QByteArray &frame, bool refill);
+    // The first write still queued, while sendQueuedWrites() holds.
+    void sendNextQueuedWrite();
+    // The reply to the last request came, or its time ran out.
+    void replyWindowClosed();
 
     ModbusPollSettings_t mSettings;
     ModbusTransport mTransport;
@@ -186,6 +203,7 @@ private:
     quint8 mModebusID = 0;
     bool mUnitIdKnown = false;
     bool mDropNextReply = false;
+    bool mSendingWrites = false;
     QPointer<CModbusLine> mLine;
     // The first segments of a Modbus TCP reply whose rest has not come yet.
     QByteArray mTcpRevBuf;

@@ -114,6 +114,7 @@ private slots:
     void missedReplies();
     void firstReplyAfterWriteDropped();
     void stopKeepsQueueAndMissCount();
+    void leftPageSendsItsWrites();
     void timersEndSilentTest();
     void timersKeepAnsweredTestAlive();
     void endToEndOverTcpPeer();
@@ -279,32 +280,50 @@ void TestModbusPoller::replies_data()
     addTransportColumn();
     QTest::addColumn<bool>("atLeast"); // RTU length rule of the window
     QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("answer"); // the addressed device's own frame
     QTest::addColumn<QString>("decoded");
     for (int s : {int(UDP_CONNECTED), int(SERIAL_CONNECTED)}) {
         const char *t = s == UDP_CONNECTED ? "tcp" : "rtu";
-        QTest::addRow("%s read A", t) << s << false << reply(s, 1, 0x04, kDataA) << "A 00 01 00 02 6C 00 FF FF";
-        QTest::addRow("%s read B", t) << s << false << reply(s, 1, 0x03, kDataB) << "B 36 00 00 00";
-        QTest::addRow("%s other unit", t) << s << false << reply(s, 2, 0x04, kDataA) << "";
-        QTest::addRow("%s B's function, A's count", t) << s << false << reply(s, 1, 0x03, kDataA) << "";
+        QTest::addRow("%s read A", t) << s << false << reply(s, 1, 0x04, kDataA) << true << "A 00 01 00 02 6C 00 FF FF";
+        QTest::addRow("%s read B", t) << s << false << reply(s, 1, 0x03, kDataB) << true << "B 36 00 00 00";
+        QTest::addRow("%s other unit", t) << s << false << reply(s, 2, 0x04, kDataA) << false << "";
+        QTest::addRow("%s B's function, A's count", t) << s << false << reply(s, 1, 0x03, kDataA) << true << "";
         const QByteArray exception = s == UDP_CONNECTED ? hex("AB CD 00 00 00 03 01 84 02") : rtuFrame(hex("01 84 02"));
-        QTest::addRow("%s exception", t) << s << false << exception << "";
-        QTest::addRow("%s empty chunk", t) << s << false << QByteArray() << "";
-        QTest::addRow("%s two replies", t) << s << true << reply(s, 1, 0x03, kDataB) + reply(s, 1, 0x03, kDataB) << "";
+        QTest::addRow("%s exception", t) << s << false << exception << true << "";
+        QTest::addRow("%s empty chunk", t) << s << false << QByteArray() << false << "";
     }
+    const QByteArray twoB = tcpReply(1, 0x03, kDataB) + tcpReply(1, 0x03, kDataB);
+    QTest::newRow("tcp two replies") << int(UDP_CONNECTED) << true << twoB << true << "";
+    QTest::newRow("tcp junk") << int(UDP_CONNECTED) << false << hex("13 37 C0 FF EE 00 42 42 42 42 42 42") << false
+                              << "";
+    QTest::newRow("tcp length FFFF, then junk")
+        << int(UDP_CONNECTED) << false << hex("AB CD 00 00 FF FF 01 04 08 00 01 00 02 6C 00 FF FF 55") << false << "";
+    QTest::newRow("tcp length short of a function code")
+        << int(UDP_CONNECTED) << false << hex("AB CD 00 00 00 01 01 04 08") << false << "";
+    QTest::newRow("tcp reply, then a begun one")
+        << int(UDP_CONNECTED) << false << tcpReply(1, 0x03, kDataB) + hex("AB CD") << false << "";
+    const QByteArray twoRtuB = rtuReply(1, 0x03, kDataB) + rtuReply(1, 0x03, kDataB);
+    QTest::newRow("rtu two replies") << int(SERIAL_CONNECTED) << true << twoRtuB << false << "";
     const QByteArray echo = hex("01 06 00 01 6C 00 F5 0A");
-    QTest::newRow("rtu write echo") << int(SERIAL_CONNECTED) << false << echo << "";
-    QTest::newRow("rtu bad crc") << int(SERIAL_CONNECTED) << false << rtuReply(1, 0x03, kDataB).replace(3, 1, "\x37") << "";
-    QTest::newRow("rtu FF FF") << int(SERIAL_CONNECTED) << true << hex("FF FF") << "";
+    QTest::newRow("rtu write echo") << int(SERIAL_CONNECTED) << false << echo << true << "";
+    QTest::newRow("rtu bad crc") << int(SERIAL_CONNECTED) << false << rtuReply(1, 0x03, kDataB).replace(3, 1, "\x37")
+                                 << false << "";
+    QTest::newRow("rtu junk") << int(SERIAL_CONNECTED) << false << hex("13 37 C0 FF EE 00 42 42") << false << "";
+    QTest::newRow("rtu FF FF") << int(SERIAL_CONNECTED) << true << hex("FF FF") << false << "";
     const QByteArray longB = rtuFrame(hex("01 03 04 36 00 00 00 AA"));
-    QTest::newRow("rtu long, exact rule") << int(SERIAL_CONNECTED) << false << longB << "";
-    QTest::newRow("rtu long, at-least rule") << int(SERIAL_CONNECTED) << true << longB << "B 36 00 00 00";
+    QTest::newRow("rtu long, exact rule") << int(SERIAL_CONNECTED) << false << longB << true << "";
+    QTest::newRow("rtu long, at-least rule") << int(SERIAL_CONNECTED) << true << longB << true << "B 36 00 00 00";
 }
 
+// Only a frame of the addressed device is an answer: it stops the reply timer and starts
+// the count of missed replies over, whether or not it is decoded; anything else leaves
+// both as they are, so the request is missed when the timer runs out.
 void TestModbusPoller::replies()
 {
     QFETCH(int, connectStatus);
     QFETCH(bool, atLeast);
     QFETCH(QByteArray, chunk);
+    QFETCH(bool, answer);
     QFETCH(QString, decoded);
 
     ModbusPollSettings_t settings;
@@ -314,9 +333,11 @@ void TestModbusPoller::replies()
     w.poller.reveTimeout();
     w.poller.reveTimeout();
     QCOMPARE(w.poller.missCount(), 2);
+    QVERIFY(w.poller.replyPending());
 
     w.poller.reveModbusCmd(chunk);
-    QCOMPARE(w.poller.missCount(), 0); // whatever the chunk held
+    QCOMPARE(w.poller.missCount(), answer ? 0 : 2);
+    QCOMPARE(w.poller.replyPending(), !answer);
     QCOMPARE(w.decoded, decoded.isEmpty() ? QStringList() : QStringList(decoded));
     w.poller.stopPolling();
 }
@@ -331,22 +352,26 @@ void TestModbusPoller::tcpReplyInSegments_data()
     QTest::newRow("one byte, then the rest") << QList<int>{1};
 }
 
-// A reply that comes in segments counts as an answer with every segment, and is decoded
-// once, when its last segment is in.
+// A reply that comes in segments is an answer once its last segment is in, and is
+// decoded then; the segments before leave the reply timer running.
 void TestModbusPoller::tcpReplyInSegments()
 {
     QFETCH(QList<int>, cuts);
     FakeWindow w(UDP_CONNECTED);
     w.startAsUnit1();
+    w.poller.reveTimeout();
     const QByteArray whole = tcpReply(1, 0x04, kDataA);
     int from = 0;
-    for (int cut : cuts + QList<int>{whole.size()}) {
-        QCOMPARE(w.decoded, QStringList());
-        w.poller.reveTimeout();
+    for (int cut : cuts) {
         w.poller.reveModbusCmd(whole.mid(from, cut - from));
-        QCOMPARE(w.poller.missCount(), 0);
+        QCOMPARE(w.decoded, QStringList());
+        QCOMPARE(w.poller.missCount(), 1);
+        QVERIFY(w.poller.replyPending());
         from = cut;
     }
+    w.poller.reveModbusCmd(whole.mid(from));
+    QCOMPARE(w.poller.missCount(), 0);
+    QVERIFY(!w.poller.replyPending());
     QCOMPARE(w.decoded, QStringList{"A 00 01 00 02 6C 00 FF FF"});
     // The next reply, whole, is read on its own.
     w.poller.reveModbusCmd(tcpReply(1, 0x03, kDataB));
@@ -375,9 +400,12 @@ void TestModbusPoller::missedReplies()
     for (int i = 1; i < limit; ++i)
         w.poller.reveTimeout();
     QCOMPARE(w.lost.count(), 0);
-    w.poller.reveModbusCmd(QByteArray()); // any chunk starts the count again
-    for (int i = 1; i < limit; ++i)
+    w.poller.reveModbusCmd(rtuFrame(hex("01 84 02"))); // an exception reply starts the count again
+    for (int i = 1; i < limit; ++i) {
         w.poller.reveTimeout();
+        w.poller.reveModbusCmd(hex("13 37 C0 FF EE")); // junk does not
+        w.poller.reveModbusCmd(QByteArray());
+    }
     QCOMPARE(w.lost.count(), 0);
     QVERIFY(w.poller.isPolling());
 
@@ -442,6 +470,60 @@ void TestModbusPoller::stopKeepsQueueAndMissCount()
     page.sendModbusCmd();
     QCOMPARE(sent.at(2).at(0).toByteArray(), write);
     page.stopPolling();
+}
+
+// A page that is left sends the writes it still holds, one request on the shared line at
+// a time and ahead of the next page's reads; its reads stay queued. Stopped again (the
+// gateway window closes), it sends nothing more.
+void TestModbusPoller::leftPageSendsItsWrites()
+{
+    ModbusPollSettings_t settings;
+    settings.missLimit = 7;
+    settings.keepQueuedWrites = true;
+    CModbusLine line;
+    CModbusPoller left(SERIAL_CONNECTED, settings), next(SERIAL_CONNECTED, settings);
+    QList<QByteArray> sent;
+    for (CModbusPoller *poller : {&left, &next}) {
+        poller->setLine(&line);
+        QObject::connect(poller, &CModbusPoller::sendModbusCmdSignal, [&sent](QByteArray frame) { sent << frame; });
+    }
+    left.setReadSet({{0x01, 0, 8, nullptr}});
+    next.setReadSet({{0x02, 0, 8, nullptr}});
+    left.setUnitId(1);
+    next.setUnitId(1);
+    const QByteArray leftRead = buildReadRequest(ModbusTransport::Rtu, 1, 0x01, 0, 8);
+    const QByteArray nextRead = buildReadRequest(ModbusTransport::Rtu, 1, 0x02, 0, 8);
+    const QByteArray coil = buildWriteCoilRequest(ModbusTransport::Rtu, 1, 3, true);
+    const QByteArray reg = buildWriteRegisterRequest(ModbusTransport::Rtu, 1, 0, 777);
+
+    left.startPolling();
+    QVERIFY(left.writeCoil(3, true));
+    QVERIFY(left.writeRegister(0, 777));
+    left.stopPolling();
+    left.sendQueuedWrites();
+    next.startPolling();
+    QCOMPARE(sent, QList<QByteArray>{leftRead}); // its answer is still awaited
+    left.reveModbusCmd(rtuReply(1, 0x01, hex("00")));
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil}));
+    left.reveModbusCmd(coil); // the echo
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil, reg}));
+    left.reveModbusCmd(reg); // the echo
+    QCOMPARE(sent, (QList<QByteArray>{leftRead, coil, reg, nextRead}));
+    QVERIFY(!left.isWriteQueued(3) && !left.isWriteQueued(0));
+    QVERIFY(QList<QByteArray>(left.pendingFrames()).contains(leftRead));
+    next.stopPolling();
+    next.reveModbusCmd(rtuReply(1, 0x02, hex("00")));
+
+    // Left with a write, then the whole window closes before the line is free.
+    sent.clear();
+    left.startPolling();
+    QVERIFY(left.writeRegister(1, 5));
+    left.stopPolling();
+    left.sendQueuedWrites();
+    left.stopPolling();
+    left.reveModbusCmd(rtuReply(1, 0x01, hex("00")));
+    QCOMPARE(sent, QList<QByteArray>{leftRead});
+    QVERIFY(left.isWriteQueued(1));
 }
 
 // Real timers: a silent device gets three requests, 300 ms apart, and the third reply

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QRegExp>
 #include <QRegExpValidator>
+#include <QStyle>
+#include <QTimer>
 
 #include "modbus/modbusframe.h"
 #include "modbus/modbuspoller.h"
@@ -31,6 +33,23 @@ QLineEdit *createOutputField()
     QLineEdit *edit = createValueField(false);
     edit->setValidator(new QRegExpValidator(
         QRegExp(QLatin1String(kOutputValuePattern), Qt::CaseSensitive, QRegExp::RegExp), edit));
+    // The range, so that a number cut short by the validator is no surprise.
+    edit->setPlaceholderText(QStringLiteral("0~27648"));
+    edit->setToolTip(QStringLiteral("0~27648"));
+    // A keystroke the validator refuses shows: the field turns red for a moment.
+    QTimer *flash = new QTimer(edit);
+    flash->setSingleShot(true);
+    flash->setInterval(kRefusedFlashMs);
+    const auto showRefused = [edit](bool refused) {
+        edit->setProperty(kRefusedProperty, refused);
+        edit->style()->unpolish(edit);
+        edit->style()->polish(edit);
+    };
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [flash, showRefused] {
+        showRefused(true);
+        flash->start();
+    });
+    QObject::connect(flash, &QTimer::timeout, edit, [showRefused] { showRefused(false); });
     return edit;
 }
 

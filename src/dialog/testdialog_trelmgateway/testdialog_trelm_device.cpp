@@ -24,10 +24,16 @@ QString rangeText(const char *rangeTemplate, int first, int count)
         .arg(first + count - 1, 4, 10, QLatin1Char('0'));
 }
 
+// Between an analog channel's label and its widget, on every analog page alike (left
+// unset, a cell would take it from its grid, and a grid whose two spacings differ
+// gives none: the label touched its field).
+const int kAnalogCellSpacing = 30;
+
 // Label and widget of an analog channel as one cell of its grid.
 void addAnalogCell(QGridLayout *grid, int row, int column, const QString &label, QWidget *widget)
 {
     QHBoxLayout *cell = new QHBoxLayout;
+    cell->setSpacing(kAnalogCellSpacing);
     cell->addWidget(new QLabel(label));
     cell->addWidget(widget);
     grid->addLayout(cell, row, column, 1, 1, Qt::AlignCenter);

@@ -46,7 +46,7 @@ TrelmChannelMix_t trelmAnalogMix(int inputs, TrelmAnalogInput kind, int outputs)
 // by its kind and address range. It polls through its own engine while it is the
 // current page; its frames and monitor lines leave through its signals, which the
 // gateway window relays, and the gateway window hands it the replies (reveModbusCmd:
-// one frame counts as an answer whatever it holds). Widgets, decoding and writes are
+// only intact frames of the gateway's unit, each an answer whatever it holds). Widgets, decoding and writes are
 // those of every channel panel (CChannelPanel).
 //
 // The page classes only name their mix:

@@ -240,8 +240,12 @@ void CTestDialog_TrelmGateway::startTestDialog(int index)
     // sit in a value field that is then never refreshed (and leaving that field writes
     // what it shows); a field has the focus only when the user clicks into it.
     setFocus();
-    for (int i = 0; i < pageCount(); ++i)
+    for (int i = 0; i < pageCount(); ++i) {
         page(i)->stopTest();
+        // What the user set on the page being left (the field that just lost the focus,
+        // a switch clicked a moment ago) goes out now, not when the page is chosen again.
+        page(i)->poller()->sendQueuedWrites();
+    }
     if (index < 0 || index >= pageCount())
         return;
     mTrelmDevTestStackedWidget->setCurrentIndex(index);

@@ -373,34 +373,36 @@ void TestTestDialog4AW::rejectedReplies_data()
 {
     QTest::addColumn<QByteArray>("chunk");
     QTest::addColumn<QString>("weight0"); // what channel 0 shows afterwards
+    QTest::addColumn<bool>("answer");     // an intact frame of the module's unit
 
     const QStringList values{"0=L:1000"};
     const QByteArray good = inputFrame(values);
-    QTest::newRow("accepted") << good << "1.000";
-    QTest::newRow("empty") << QByteArray() << "";
-    QTest::newRow("other unit") << inputFrame(values, 2) << "";
+    QTest::newRow("accepted") << good << "1.000" << true;
+    QTest::newRow("empty") << QByteArray() << "" << false;
+    QTest::newRow("other unit") << inputFrame(values, 2) << "" << false;
     QByteArray damaged = good;
     damaged[10] = char(damaged.at(10) ^ 0x01);
-    QTest::newRow("bad crc") << damaged << "";
-    QTest::newRow("byte count 78") << reply(1, 0x04, registerData(0, 39, values)) << "";
-    QTest::newRow("byte count 82") << reply(1, 0x04, registerData(0, 41, values)) << "";
+    QTest::newRow("bad crc") << damaged << "" << false;
+    QTest::newRow("byte count 78") << reply(1, 0x04, registerData(0, 39, values)) << "" << true;
+    QTest::newRow("byte count 82") << reply(1, 0x04, registerData(0, 41, values)) << "" << true;
     // Byte count 80 but the frame ends early: nothing beyond it is read.
-    QTest::newRow("cut short") << withCrc(good.left(60)) << "";
-    QTest::newRow("header only") << withCrc(hex("010450")) << "";
-    QTest::newRow("exception") << withCrc(hex("018402")) << "";
-    QTest::newRow("write echo") << withCrc(hex("011000140002")) << "";
-    QTest::newRow("wrong function") << reply(1, 0x03, registerData(0, 40, values)) << "";
+    QTest::newRow("cut short") << withCrc(good.left(60)) << "" << true;
+    QTest::newRow("header only") << withCrc(hex("010450")) << "" << true;
+    QTest::newRow("exception") << withCrc(hex("018402")) << "" << true;
+    QTest::newRow("write echo") << withCrc(hex("011000140002")) << "" << true;
+    QTest::newRow("wrong function") << reply(1, 0x03, registerData(0, 40, values)) << "" << true;
     // A longer frame whose CRC holds is taken from its front.
-    QTest::newRow("trailing bytes") << withCrc(good.left(good.size() - 2) + hex("0000")) << "1.000";
-    QTest::newRow("two replies in one") << good + good << "";
+    QTest::newRow("trailing bytes") << withCrc(good.left(good.size() - 2) + hex("0000")) << "1.000" << true;
+    QTest::newRow("two replies in one") << good + good << "" << false;
 }
 
-// Anything that is not a whole reply of ours changes no field, but any chunk proves the
-// line alive.
+// Anything that is not a whole reply of ours changes no field; any intact frame of the
+// module's unit proves it alive, other chunks do not.
 void TestTestDialog4AW::rejectedReplies()
 {
     QFETCH(QByteArray, chunk);
     QFETCH(QString, weight0);
+    QFETCH(bool, answer);
     Harness h;
     h.start();
     h.invoke("reveTimeout");
@@ -408,7 +410,7 @@ void TestTestDialog4AW::rejectedReplies()
     QCOMPARE(h.window->poller()->missCount(), 2);
     h.deliver(chunk);
     QCOMPARE(h.window->weightValueEdit(0)->text(), weight0);
-    QCOMPARE(h.window->poller()->missCount(), 0);
+    QCOMPARE(h.window->poller()->missCount(), answer ? 0 : 2);
     QCOMPARE(h.sent.count(), 1);
 }
 
@@ -744,8 +746,8 @@ void TestTestDialog4AW::enteredValues()
         QCOMPARE(h.queued(), QStringList({frame, kReadInputs, kReadHolding}));
 }
 
-// Three time-outs without any chunk in between end the test with the warning; a chunk in
-// between starts the count again.
+// Three time-outs without a frame of the module in between end the test with the warning;
+// such a frame in between starts the count again, junk does not.
 void TestTestDialog4AW::silentModuleEndsTest()
 {
     Harness h;
@@ -753,7 +755,8 @@ void TestTestDialog4AW::silentModuleEndsTest()
     h.start();
     h.invoke("reveTimeout");
     h.invoke("reveTimeout");
-    h.deliver(hex("00"));
+    h.deliver(withCrc(hex("018402"))); // the module is there: an exception reply
+    h.deliver(hex("00"));              // junk proves nothing
     h.invoke("reveTimeout");
     h.invoke("reveTimeout");
     QVERIFY(mBoxes.boxes.isEmpty());

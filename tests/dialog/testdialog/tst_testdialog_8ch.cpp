@@ -456,6 +456,7 @@ void TestEightChannelTestDialogs::rejectedReplies_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("connectStatus");
     QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("answer"); // an intact frame of the window's unit
 
     const int tcp = UDP_CONNECTED, rtu = SERIAL_CONNECTED;
     const QByteArray adi = registerBlock(8, {"0=100", "7=200"});
@@ -463,8 +464,19 @@ void TestEightChannelTestDialogs::rejectedReplies_data()
     const QByteArray ntcAdi = registerBlock(25, {"0=253", "8=100", "17=2"});
     const QByteArray ntc4Adi = registerBlock(21, {"0=253", "8=100", "13=2"});
     auto reply = modbusReplyFrame;
-    auto row = [](const char *name, const char *type, int connectStatus, const QByteArray &chunk) {
-        QTest::newRow(name) << QString(type) << connectStatus << chunk;
+    // Not one of the unit's own frames: cut short, with a byte more, another unit's, damaged,
+    // or the empty chunk of a closed connection.
+    const QStringList noAnswer{"8ADI tcp 24 bytes",
+                               "8ADI tcp 26 bytes",
+                               "8ADI tcp other unit",
+                               "8ADI rtu other unit",
+                               "8ADI rtu damaged",
+                               "8NTC tcp 42 bytes",
+                               "8NTC tcp 44 bytes",
+                               "8DI8DO8NTC4ADI rtu other unit",
+                               "8DI8DO8NTC4ADI tcp disconnect"};
+    auto row = [&noAnswer](const char *name, const char *type, int connectStatus, const QByteArray &chunk) {
+        QTest::newRow(name) << QString(type) << connectStatus << chunk << !noAnswer.contains(name);
     };
     row("8ADI tcp 24 bytes", "8ADI", tcp, reply(tcp, 1, 4, adi).left(24));
     row("8ADI tcp 26 bytes", "8ADI", tcp, reply(tcp, 1, 4, adi).append('\0'));
@@ -503,6 +515,7 @@ void TestEightChannelTestDialogs::rejectedReplies()
     QFETCH(QString, type);
     QFETCH(int, connectStatus);
     QFETCH(QByteArray, chunk);
+    QFETCH(bool, answer);
 
     Harness h(type, connectStatus);
     h.start();
@@ -511,8 +524,9 @@ void TestEightChannelTestDialogs::rejectedReplies()
     QCOMPARE(windowOf(h)->poller()->missCount(), 2);
     h.deliver(chunk);
     checkUntouched(h);
-    // Ignored, but an answer all the same: the count of missed replies starts over.
-    QCOMPARE(windowOf(h)->poller()->missCount(), 0);
+    // Ignored; a frame of the unit is an answer all the same and starts the count of
+    // missed replies over, anything else leaves it.
+    QCOMPARE(windowOf(h)->poller()->missCount(), answer ? 0 : 2);
     QVERIFY(mBoxes.boxes.isEmpty());
 }
 

@@ -1,10 +1,14 @@
 #include <QtTest>
 
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <cstring>
 #include <functional>
+#include <memory>
+
+#include <unistd.h>
 
 #include "common/common.h"
 #include "dialog/testdialog/testdialogbase.h"
@@ -40,38 +44,83 @@ SimDevice ethernetModule()
     return d;
 }
 
-// A second module whose Modbus TCP side is SplitReplyPeer.
-constexpr int kSplitPort = 1602;
-const QString kSplitMac = QStringLiteral("00:1A:2B:3C:4D:5F");
-SimDevice splitModule()
+// A second module whose Modbus TCP side is a peer of the test's own (OwnTcpPeer).
+constexpr int kOwnPeerPort = 1602;
+const QString kOwnPeerMac = QStringLiteral("00:1A:2B:3C:4D:5F");
+SimDevice ownPeerModule()
 {
     SimDevice d = ethernetModule();
     d.mac[5] = 0x5F;
     d.unitId = 4;
-    d.modbusPort = kSplitPort;
+    d.modbusPort = kOwnPeerPort;
     return d;
 }
 
-// A Modbus TCP device that sends each reply in two TCP segments: the six bytes of the
-// MBAP header, then the rest 5 ms later. Every read is answered; register r holds
-// 100 + r, every coil and input is off.
-class SplitReplyPeer : public QObject
+// A Modbus TCP device of the test's own, well-behaved or broken:
+//  - Split: each reply in two TCP segments, the six bytes of the MBAP header, then the
+//    rest 5 ms later; register r holds 100 + r, every coil and input is off;
+//  - OtherUnit: the same replies, whole, but from unit id + 1;
+//  - NeverCompletes: only the first eight bytes of each reply;
+//  - EndlessLength: each reply declares an MBAP length of 0xFFFF and goes on with junk;
+//  - StreamsJunk: junk every 10 ms from the connection on, whatever it is asked.
+// Junk bytes are 0x10 or more, so that no two of them read as an MBAP length a frame
+// could have.
+class OwnTcpPeer : public QObject
 {
 public:
-    bool listen() { return mServer.listen(QHostAddress::LocalHost, kSplitPort); }
-    SplitReplyPeer()
+    enum Behaviour { Split, OtherUnit, NeverCompletes, EndlessLength, StreamsJunk };
+
+    explicit OwnTcpPeer(Behaviour behaviour)
+        : mBehaviour(behaviour)
     {
         connect(&mServer, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = mServer.nextPendingConnection()) {
                 socket->setParent(this);
                 socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+                if (mBehaviour == StreamsJunk) {
+                    QTimer *stream = new QTimer(socket);
+                    connect(stream, &QTimer::timeout, socket, [this, socket] { socket->write(junk(64)); });
+                    stream->start(10);
+                }
             }
         });
     }
+    bool listen() { return mServer.listen(QHostAddress::LocalHost, kOwnPeerPort); }
     int replies = 0;
 
 private:
+    QByteArray junk(int size)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i) {
+            mJunkSeed = mJunkSeed * 1103515245u + 12345u;
+            bytes.append(char(0x10 + (mJunkSeed >> 16) % 0xF0));
+        }
+        return bytes;
+    }
+
+    QByteArray replyTo(const QByteArray &request)
+    {
+        const quint8 function = quint8(request.at(7));
+        const int start = quint8(request.at(8)) << 8 | quint8(request.at(9));
+        const int count = quint8(request.at(10)) << 8 | quint8(request.at(11));
+        QByteArray pdu(1, char(function));
+        if (function <= 0x02) {
+            pdu.append(char((count + 7) / 8)).append(QByteArray((count + 7) / 8, '\0'));
+        } else if (function <= 0x04) {
+            pdu.append(char(2 * count));
+            for (int r = start; r < start + count; ++r)
+                pdu.append(char((100 + r) >> 8)).append(char((100 + r) & 0xFF));
+        } else {
+            pdu = request.mid(7); // write echo
+        }
+        const int length = 1 + pdu.size();
+        const char unit = char(quint8(request.at(6)) + (mBehaviour == OtherUnit ? 1 : 0));
+        QByteArray reply = request.left(4);
+        return reply.append(char(length >> 8)).append(char(length & 0xFF)).append(unit).append(pdu);
+    }
+
     void answer(QTcpSocket *socket)
     {
         mRequests[socket] += socket->readAll();
@@ -79,33 +128,100 @@ private:
         while (in.size() >= 12) {
             const QByteArray request = in.left(12);
             in.remove(0, 12);
-            const quint8 function = quint8(request.at(7));
-            const int start = quint8(request.at(8)) << 8 | quint8(request.at(9));
-            const int count = quint8(request.at(10)) << 8 | quint8(request.at(11));
-            QByteArray pdu(1, char(function));
-            if (function <= 0x02) {
-                pdu.append(char((count + 7) / 8)).append(QByteArray((count + 7) / 8, '\0'));
-            } else if (function <= 0x04) {
-                pdu.append(char(2 * count));
-                for (int r = start; r < start + count; ++r)
-                    pdu.append(char((100 + r) >> 8)).append(char((100 + r) & 0xFF));
-            } else {
-                pdu = request.mid(7); // write echo
+            const QByteArray reply = replyTo(request);
+            switch (mBehaviour) {
+            case Split: {
+                socket->write(reply.left(6));
+                socket->flush();
+                const QByteArray rest = reply.mid(6);
+                QTimer::singleShot(5, socket, [socket, rest] {
+                    socket->write(rest);
+                    socket->flush();
+                });
+                break;
             }
-            const int length = 1 + pdu.size();
-            QByteArray reply = request.left(4);
-            reply.append(char(length >> 8)).append(char(length & 0xFF)).append(request.at(6)).append(pdu);
-            socket->write(reply.left(6));
-            socket->flush();
-            const QByteArray rest = reply.mid(6);
-            QTimer::singleShot(5, socket, [socket, rest] { socket->write(rest); socket->flush(); });
+            case OtherUnit:
+                socket->write(reply);
+                break;
+            case NeverCompletes:
+                socket->write(reply.left(8));
+                break;
+            case EndlessLength:
+                socket->write(reply.left(4) + QByteArray::fromHex("FFFF") + reply.mid(6, 3) + junk(40));
+                break;
+            case StreamsJunk:
+                break;
+            }
             ++replies;
         }
     }
 
+    const Behaviour mBehaviour;
+    quint32 mJunkSeed = 1;
     QTcpServer mServer;
     QHash<QTcpSocket *, QByteArray> mRequests;
 };
+
+// A Modbus RTU device of the test's own on a pty, broken in one way: each read is
+// answered with a reply whose CRC is wrong, or from another unit, or with junk only.
+class BrokenRtuPeer : public QObject
+{
+public:
+    enum Behaviour { BadCrc, OtherUnit, Junk };
+
+    explicit BrokenRtuPeer(Behaviour behaviour)
+        : mBehaviour(behaviour)
+        , mNotifier(mLine.masterFd(), QSocketNotifier::Read)
+    {
+        connect(&mNotifier, &QSocketNotifier::activated, this, [this] { answer(); });
+    }
+    bool isValid() const { return mLine.isValid(); }
+    QString path() const { return mLine.path(); }
+    int replies = 0;
+
+private:
+    void answer()
+    {
+        char chunk[256];
+        const ssize_t n = read(mLine.masterFd(), chunk, sizeof chunk);
+        if (n <= 0)
+            return;
+        mIn.append(chunk, int(n));
+        while (mIn.size() >= 8) {
+            const QByteArray request = mIn.left(8);
+            mIn.remove(0, 8);
+            const int count = quint8(request.at(4)) << 8 | quint8(request.at(5));
+            const quint8 unit = quint8(request.at(0)) + (mBehaviour == OtherUnit ? 1 : 0);
+            QByteArray reply = QByteArray(1, char(unit)).append(request.at(1)).append(char(2 * count));
+            for (int r = 0; r < count; ++r)
+                reply.append(char(0)).append(char(100 + r));
+            reply = rtuWithCrc(reply);
+            if (mBehaviour == BadCrc)
+                reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A);
+            if (mBehaviour == Junk)
+                reply = QByteArray::fromHex("13 37 C0 FF EE 55 AA 00 42");
+            if (write(mLine.masterFd(), reply.constData(), size_t(reply.size())) == reply.size())
+                ++replies;
+        }
+    }
+
+    const Behaviour mBehaviour;
+    PtyLine mLine;
+    QSocketNotifier mNotifier;
+    QByteArray mIn;
+};
+
+// The window wired to its worker as the main window wires it.
+void wireToWorker(QDialog *window, QObject *worker, bool ethernet)
+{
+    QObject::connect(window, SIGNAL(startTestConnectSignal(QString)), worker,
+                     ethernet ? SLOT(startTcpConnect(QString)) : SLOT(startTestConnect(QString)));
+    QObject::connect(
+        worker, ethernet ? SIGNAL(tcpConnectStatusSignal(QString)) : SIGNAL(serialTestConnectStatusSignal(QString)),
+        window, SLOT(showConnectStatus(QString)));
+    QObject::connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
+    QObject::connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+}
 
 void clearPeer(ModbusPeer &peer)
 {
@@ -134,6 +250,8 @@ private slots:
     void pollsPeer_data();
     void pollsPeer();
     void splitTcpReplyShown();
+    void brokenPeerEndsTest_data();
+    void brokenPeerEndsTest();
 
 private:
     MessageBoxRecorder mBoxes;
@@ -151,7 +269,7 @@ void TestEightChannelTestDialogPeer::initTestCase()
     mSim = new UdpDeviceSim;
     QVERIFY(mSim->start());
     mSim->devices.append(ethernetModule());
-    mSim->devices.append(splitModule());
+    mSim->devices.append(ownPeerModule());
     mNetworkWorker = new CNetworkThread;
     mProbe = new NetworkWorkerProbe(mNetworkWorker);
     QVERIFY(mProbe->bind());
@@ -241,12 +359,7 @@ void TestEightChannelTestDialogPeer::pollsPeer()
     TestDialogHarness h(type, connectStatus);
     QDialog *window = h.window.get();
     QObject *worker = ethernet ? static_cast<QObject *>(mNetworkWorker) : mSerialWorker;
-    connect(window, SIGNAL(startTestConnectSignal(QString)), worker,
-            ethernet ? SLOT(startTcpConnect(QString)) : SLOT(startTestConnect(QString)));
-    connect(worker, ethernet ? SIGNAL(tcpConnectStatusSignal(QString)) : SIGNAL(serialTestConnectStatusSignal(QString)),
-            window, SLOT(showConnectStatus(QString)));
-    connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
-    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+    wireToWorker(window, worker, ethernet);
     h.showActive();
     QVERIFY(QMetaObject::invokeMethod(window, "startConnect", Q_ARG(QString, ethernet ? QString("00:1A:2B:3C:4D:5E")
                                                                                       : QString("9600,N,8,1"))));
@@ -292,21 +405,18 @@ void TestEightChannelTestDialogPeer::pollsPeer()
 void TestEightChannelTestDialogPeer::splitTcpReplyShown()
 {
     mBoxes.boxes.clear();
-    SplitReplyPeer peer;
+    OwnTcpPeer peer(OwnTcpPeer::Split);
     QVERIFY(peer.listen());
 
     TestDialogHarness h("8ADI", UDP_CONNECTED);
     QDialog *window = h.window.get();
-    connect(window, SIGNAL(startTestConnectSignal(QString)), mNetworkWorker, SLOT(startTcpConnect(QString)));
-    connect(mNetworkWorker, SIGNAL(tcpConnectStatusSignal(QString)), window, SLOT(showConnectStatus(QString)));
-    connect(window, SIGNAL(sendModbusCmdSignal(QByteArray)), mNetworkWorker, SLOT(sendModbusCmd(QByteArray)));
-    connect(mNetworkWorker, SIGNAL(reveModbusResultSignal(QByteArray)), window, SLOT(reveModbusCmd(QByteArray)));
+    wireToWorker(window, mNetworkWorker, true);
     h.showActive();
-    QVERIFY(QMetaObject::invokeMethod(window, "startConnect", Q_ARG(QString, kSplitMac)));
+    QVERIFY(QMetaObject::invokeMethod(window, "startConnect", Q_ARG(QString, kOwnPeerMac)));
 
     QTRY_COMPARE_WITH_TIMEOUT(h.text("ADI0"), QString("100"), kWait);
     QCOMPARE(h.text("ADI7"), QString("107"));
-    QCOMPARE(quint8(h.sent.first().first().toByteArray().at(6)), splitModule().unitId);
+    QCOMPARE(quint8(h.sent.first().first().toByteArray().at(6)), ownPeerModule().unitId);
     // The worker handed each reply on in two pieces, header first.
     const QStringList chunks = mProbe->monitorLines(QColor("#ff0000"));
     QVERIFY(chunks.contains("AB CD 00 00 00 13"));
@@ -315,6 +425,69 @@ void TestEightChannelTestDialogPeer::splitTcpReplyShown()
     QVERIFY(window->isVisible());
     QVERIFY(mBoxes.boxes.isEmpty());
     window->close();
+}
+
+void TestEightChannelTestDialogPeer::brokenPeerEndsTest_data()
+{
+    QTest::addColumn<bool>("ethernet");
+    QTest::addColumn<int>("behaviour"); // OwnTcpPeer's or BrokenRtuPeer's
+    QTest::newRow("tcp streams junk") << true << int(OwnTcpPeer::StreamsJunk);
+    QTest::newRow("tcp MBAP length FFFF, then junk") << true << int(OwnTcpPeer::EndlessLength);
+    QTest::newRow("tcp reply never completes") << true << int(OwnTcpPeer::NeverCompletes);
+    QTest::newRow("tcp another unit answers") << true << int(OwnTcpPeer::OtherUnit);
+    QTest::newRow("rtu bad CRC") << false << int(BrokenRtuPeer::BadCrc);
+    QTest::newRow("rtu another unit answers") << false << int(BrokenRtuPeer::OtherUnit);
+    QTest::newRow("rtu junk") << false << int(BrokenRtuPeer::Junk);
+}
+
+// A device that sends bytes but never an intact reply of its own is no answering device:
+// through the real worker, the window ends the test with its usual warning after the
+// third missed reply, as for a silent one, and shows nothing it received.
+void TestEightChannelTestDialogPeer::brokenPeerEndsTest()
+{
+    QFETCH(bool, ethernet);
+    QFETCH(int, behaviour);
+    mBoxes.boxes.clear();
+
+    std::unique_ptr<OwnTcpPeer> tcpPeer;
+    std::unique_ptr<BrokenRtuPeer> rtuPeer;
+    std::unique_ptr<CSerialThread, void (*)(QObject *)> serialWorker{nullptr, finishWorkerThread};
+    QObject *worker = mNetworkWorker;
+    if (ethernet) {
+        tcpPeer.reset(new OwnTcpPeer(static_cast<OwnTcpPeer::Behaviour>(behaviour)));
+        QVERIFY(tcpPeer->listen());
+    } else {
+        rtuPeer.reset(new BrokenRtuPeer(static_cast<BrokenRtuPeer::Behaviour>(behaviour)));
+        QVERIFY(rtuPeer->isValid());
+        serialWorker.reset(new CSerialThread);
+        QSignalSpy opened(serialWorker.get(), SIGNAL(connectStatusSignal(bool)));
+        QVERIFY(QMetaObject::invokeMethod(serialWorker.get(), "startSerialConnect", Qt::QueuedConnection,
+                                          Q_ARG(QString, rtuPeer->path() + ";9600;NONE;1bit")));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, kWait);
+        QVERIFY(opened.at(0).at(0).toBool());
+        worker = serialWorker.get();
+    }
+    QSignalSpy received(worker, SIGNAL(reveModbusResultSignal(QByteArray)));
+
+    TestDialogHarness h("8ADI", ethernet ? UDP_CONNECTED : SERIAL_CONNECTED);
+    QDialog *window = h.window.get();
+    wireToWorker(window, worker, ethernet);
+    h.showActive();
+    QVERIFY(QMetaObject::invokeMethod(window, "startConnect",
+                                      Q_ARG(QString, ethernet ? kOwnPeerMac : QString("9600,N,8,1"))));
+
+    QTRY_COMPARE_WITH_TIMEOUT(mBoxes.texts(), QStringList{"Modbus通信失败，请检查通信配置！"}, kWait);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!qobject_cast<CTestDialogBase *>(window)->poller()->isPolling());
+    QCOMPARE(h.sent.count(), 3);
+    // Bytes came back all along: every request was answered in its broken way.
+    if (rtuPeer) {
+        QCOMPARE(rtuPeer->replies, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, kWait);
+    } else {
+        QVERIFY(!received.isEmpty());
+    }
+    QCOMPARE(h.text("ADI0"), QString());
 }
 
 QTEST_MAIN(TestEightChannelTestDialogPeer)

@@ -9,9 +9,13 @@
 #include <memory>
 
 #include "common/common.h"
+#include "common/resources.h"
 #include "component/circlelight/circlelight.h"
 #include "component/valuestatuslabel/valuestatuslabel.h"
+#include "dialog/channelpanel/channelwidgets.h"
 #include "dialog/configdialog/messageboxdialog.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelm_device.h"
+#include "dialog/testdialog_trelmgateway/testdialog_trelmgateway.h"
 #include "modbus/modbusframe.h"
 #include "testdialogdispatch.h"
 #include "support/messageboxrecorder.h"
@@ -48,6 +52,8 @@ private slots:
     void outputWrite();
     void outputEditRefusesWhileTyping_data();
     void outputEditRefusesWhileTyping();
+    void refusedKeystrokeShows_data();
+    void refusedKeystrokeShows();
     void emptyOutputEditSendsNothing();
     void readBackSkipsEditBeingTyped_data();
     void readBackSkipsEditBeingTyped();
@@ -451,6 +457,61 @@ void TestAnalogTestDialogs::outputEditRefusesWhileTyping()
     e->setFocus();
     QTest::keyClicks(e, typed);
     QCOMPARE(e->text(), kept);
+}
+
+void TestAnalogTestDialogs::refusedKeystrokeShows_data()
+{
+    QTest::addColumn<QString>("where"); // a module window's type, or "gateway" (an AQ04 page)
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    for (const char *where : {"4AQ", "8ADI4AQ", "gateway"}) {
+        QTest::addRow("%s 30000", where) << where << "30000" << true;
+        QTest::addRow("%s 27648", where) << where << "27648" << false;
+    }
+    QTest::newRow("4AQ letter") << "4AQ"
+                                << "7x" << true;
+}
+
+// An output field names its range, and a keystroke it refuses shows: the field's frame
+// turns red for a moment, then it looks as before; a number it takes does not.
+void TestAnalogTestDialogs::refusedKeystrokeShows()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+    std::unique_ptr<Harness> h;
+    std::unique_ptr<CTestDialog_Trelm_Device> page;
+    QLineEdit *e;
+    if (where == "gateway") {
+        page.reset(createTrelmDevicePage("AQ04", 1, ModbusStartAddr_t()));
+        page->resize(600, 300);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        e = page->outputEdits().at(3);
+    } else {
+        h.reset(new Harness(where, SERIAL_CONNECTED));
+        h->showActive();
+        e = h->edit("AQ1");
+    }
+    QCOMPARE(e->placeholderText(), QString("0~27648"));
+    QCOMPARE(e->toolTip(), QString("0~27648"));
+
+    // The frame's colour halfway down its left edge.
+    auto frame = [e] { return e->grab().toImage().pixelColor(0, e->height() / 2); };
+    auto isRed = [](const QColor &c) { return c.red() - c.blue() > 80 && c.red() - c.green() > 80; };
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTRY_VERIFY(e->hasFocus());
+    const QColor before = frame();
+    QVERIFY(!isRed(before));
+    QTest::keyClicks(e, typed);
+    QCOMPARE(e->property(kRefusedProperty).toBool(), refused);
+    QCOMPARE(isRed(frame()), refused);
+    QTRY_VERIFY_WITH_TIMEOUT(!e->property(kRefusedProperty).toBool(), 2 * kRefusedFlashMs);
+    QCOMPARE(frame(), before);
 }
 
 void TestAnalogTestDialogs::emptyOutputEditSendsNothing()

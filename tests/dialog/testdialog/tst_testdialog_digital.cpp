@@ -295,8 +295,12 @@ void TestDigitalTestDialogs::decode()
     w->reveModbusCmd(replyBytes);
     QCOMPARE(lampPattern(w.data()), lamps);
     QCOMPARE(switchPattern(w.data()), switches);
-    // Any chunk counts as an answer.
-    QCOMPARE(w->poller()->missCount(), 0);
+    // Any intact frame of the unit counts as an answer, decoded or not; a chunk that is
+    // none (another unit's, cut, damaged, empty) leaves the count of missed replies.
+    const QStringList noAnswer{"16DI other unit tcp", "16DI other unit rtu", "16DI byte more tcp",
+                               "16DI byte less tcp",  "16DI byte less rtu",  "16DI two replies in one rtu",
+                               "16DI bad crc",        "16DI FF FF",          "16DI8DO empty chunk"};
+    QCOMPARE(w->poller()->missCount(), noAnswer.contains(QTest::currentDataTag()) ? 2 : 0);
 }
 
 void TestDigitalTestDialogs::coilWrite_data()

@@ -249,7 +249,9 @@ void TestTestDialogBase::thirdMissedReplyEndsWithWarning()
 
     w.reveTimeout();
     w.reveTimeout();
-    // Any chunk, even one that is ignored, starts the count again.
+    // Any frame of the unit, even one that is ignored (an exception reply), starts the
+    // count again; an empty chunk does not.
+    w.reveModbusCmd(QByteArray::fromHex("018402C2C1"));
     w.reveModbusCmd(QByteArray());
     w.reveTimeout();
     w.reveTimeout();

@@ -399,17 +399,22 @@ void TestTrelmGateway::pageSwitching()
     // The page's monitor line travels through the window.
     QCOMPARE(monitor.last().at(0).toString(), QString("01 01 00 00 00 08 3D CC"));
 
-    // A write queued on DT08 waits while the page is stopped.
+    // A write queued on DT08 still goes out when the page is left: once DT08's read has
+    // had its reply window, before AE04's first read.
+    const QByteArray coilWrite = hexFrame("01 05 00 03 FF 00 7C 3A", false);
     QVERIFY(QMetaObject::invokeMethod(gateway.page(0)->switches().at(3), "checkedChanged", Q_ARG(bool, true)));
     gateway.deviceList()->setCurrentRow(1);
     QVERIFY(!gateway.page(0)->poller()->isPolling());
     QVERIFY(gateway.page(1)->poller()->isPolling());
     QVERIFY(!gateway.page(2)->poller()->isPolling());
     QCOMPARE(gateway.pageStack()->currentIndex(), 1);
-    // Its first read waits for DT08's reply window to run out.
-    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false), 1000);
-    const QQueue<QByteArray> waiting = gateway.page(0)->poller()->pendingFrames();
-    QVERIFY(waiting.contains(hexFrame("01 05 00 03 FF 00 7C 3A", false)));
+    QCOMPARE(sent.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, 1000);
+    QCOMPARE(sent.last().at(0).toByteArray(), coilWrite);
+    // AE04's first read waits for the write's reply window to run out.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 4, 1000);
+    QCOMPARE(sent.last().at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
+    QVERIFY(!gateway.page(0)->poller()->pendingFrames().contains(coilWrite));
 
     // Only the current page sends, one frame per tick.
     const int before = sent.size();
@@ -418,13 +423,13 @@ void TestTrelmGateway::pageSwitching()
         QCOMPARE(sent.at(i).at(0).toByteArray(), hexFrame("01 04 00 00 00 04 F1 C9", false));
     QVERIFY(sent.size() - before >= 2);
 
-    // Back on DT08: the reads ahead of the write leave first, then the write.
+    // Back on DT08: reads only, the write is not sent again.
     sent.clear();
     gateway.deviceList()->setCurrentRow(0);
     QVERIFY(!gateway.page(1)->poller()->isPolling());
-    QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 2, 5000);
-    QCOMPARE(sent.at(0).at(0).toByteArray(), hexFrame("01 01 00 00 00 08 3D CC", false));
-    QCOMPARE(sent.at(1).at(0).toByteArray(), hexFrame("01 05 00 03 FF 00 7C 3A", false));
+    QTRY_VERIFY_WITH_TIMEOUT(sent.size() >= 3, 5000);
+    for (const QList<QVariant> &frame : sent)
+        QCOMPARE(frame.at(0).toByteArray(), hexFrame("01 01 00 00 00 08 3D CC", false));
 
     // Closing ends every page's polling.
     gateway.close();
@@ -529,9 +534,12 @@ void TestTrelmGateway::noFieldFocusedAfterSwitch()
     QTest::keyClicks(aq2, "99");
     gateway.reveModbusCmd(hexFrame("01 03 08 00 0A 00 0B 00 0C 00 0D"));
     QCOMPARE(aq2->text(), QString("99"));
+    sent.clear();
     clickRow(gateway.deviceList(), 2);
     QVERIFY(!gateway.pageStack()->isAncestorOf(QApplication::focusWidget()));
-    QVERIFY(aq04->poller()->isWriteQueued(2));
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.isEmpty(), 1000);
+    QCOMPARE(sent.first().at(0).toByteArray(), hexFrame("01 06 00 02 00 63"));
+    QVERIFY(!aq04->poller()->isWriteQueued(2));
     // The window comes back to the front: still no field of the page takes the focus.
     QWidget other;
     other.show();

@@ -112,6 +112,8 @@ private slots:
     void rapidSwitchingAgainstSlowDevice();
     void outputsWrittenWithinOneCycle();
     void fieldsRefreshedAfterSwitch();
+    void valueWrittenWhenPageLeft_data();
+    void valueWrittenWhenPageLeft();
     void silentGatewayReported();
 
 private:
@@ -337,6 +339,85 @@ void TestTrelmGatewayPeer::fieldsRefreshedAfterSwitch()
     line.peer.setHoldingRegister(0, 27648);
     QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(aq04), QStringList{"AQ:27648,201,202,203"}, 1000);
     QVERIFY(noFieldFocused(gateway));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestTrelmGatewayPeer::valueWrittenWhenPageLeft_data()
+{
+    QTest::addColumn<QString>("code");      // the page the user leaves, listed first, before a DE08
+    QTest::addColumn<int>("channel");       // its output field or switch
+    QTest::addColumn<QString>("typed");     // typed into the field, no Return; empty: a switch click
+    QTest::addColumn<QString>("read");      // the page's outputs as first read
+    QTest::addColumn<QString>("shownBack"); // and once back, the peer's value changed meanwhile
+    QTest::newRow("AQ04 field") << "AQ04" << 3 << "777"
+                                << "AQ:1,1,1,1"
+                                << "AQ:1,1,1,555";
+    QTest::newRow("AM04 field") << "AM04" << 1 << "27648"
+                                << "AQ:1,1"
+                                << "AQ:1,555";
+    QTest::newRow("DT08 switch") << "DT08" << 5 << ""
+                                 << "DQ:10000000"
+                                 << "DQ:10000000";
+}
+
+// The user sets an output and at once chooses another page in the list: the value
+// reaches the sub-module while the other page is shown, and coming back writes nothing
+// more. Meanwhile the output is changed at the peer (as by another master): the page,
+// once back, shows that and leaves it.
+void TestTrelmGatewayPeer::valueWrittenWhenPageLeft()
+{
+    QFETCH(QString, code);
+    QFETCH(int, channel);
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    QFETCH(QString, shownBack);
+    MessageBoxRecorder boxes;
+    GatewayOnLine line({code, "DE08"});
+    // Every output 1 (coil 0 on), so that the first read-back is seen; DE08's input 2 on.
+    for (int i = 0; i < 4; ++i)
+        line.peer.setHoldingRegister(i, 1);
+    line.peer.setCoil(0, true);
+    line.peer.setDiscreteInput(2, true);
+    line.open();
+    CTestDialog_TrelmGateway *gateway = line.gateway.get();
+    QTRY_COMPARE_WITH_TIMEOUT(gateway->pageCount(), 2, kLongWait);
+    CTestDialog_Trelm_Device *page = gateway->page(0);
+    QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(page).last(), read, kLongWait);
+
+    const bool isSwitch = typed.isEmpty();
+    const int address = (isSwitch ? page->startAddresses().doutStartAddr : page->startAddresses().aoutStartAddr)
+                        + channel;
+    if (isSwitch) {
+        QTest::mouseClick(page->switches().at(channel), Qt::LeftButton);
+    } else {
+        QLineEdit *field = page->outputEdits().at(channel);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed);
+    }
+    line.clickRow(1);
+    QCOMPARE(gateway->pageStack()->currentIndex(), 1);
+    auto written = [&] {
+        return isSwitch ? line.peer.coil(address) : line.peer.holdingRegister(address) == typed.toUInt();
+    };
+
+    // Written while DE08 is shown and polled.
+    QTRY_VERIFY_WITH_TIMEOUT(written(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(gateway->page(1)), QStringList{"DI:00100000"}, 2000);
+    QCOMPARE(gateway->pageStack()->currentIndex(), 1);
+
+    // Changed at the peer; coming back writes nothing more.
+    if (isSwitch)
+        line.peer.setCoil(address, false);
+    else
+        line.peer.setHoldingRegister(address, 555);
+    const int requestsBefore = line.peer.requestCount();
+    line.clickRow(0);
+    QTRY_COMPARE_WITH_TIMEOUT(trelmPageState(page).last(), shownBack, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.peer.requestCount() - requestsBefore >= 4, 5000);
+    QCOMPARE(trelmPageState(page).last(), shownBack);
+    QVERIFY(!written());
     QVERIFY(boxes.boxes.isEmpty());
 }
 

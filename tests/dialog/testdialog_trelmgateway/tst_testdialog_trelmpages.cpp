@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -125,6 +126,7 @@ private slots:
     void readSetAndHeaders();
     void grid_data();
     void grid();
+    void analogLabelsClearOfFields();
     void decoding_data();
     void decoding();
     void writes_data();
@@ -310,6 +312,39 @@ void TestTrelmPages::grid()
                                                   .arg(grid->verticalSpacing());
     }
     QCOMPARE(cellOf(page.get(), widget), expected);
+}
+
+// On every analog page, shown in the gateway window, each channel's label stands as far
+// from its field as on any other: the output pages' labels touched their fields.
+void TestTrelmPages::analogLabelsClearOfFields()
+{
+    QSet<int> gaps;
+    for (const char *code : {"AE04", "AN08", "AT04", "AQ02", "AQ04", "AQ08", "AM04", "AM12", "AM16"}) {
+        CTestDialog_TrelmGateway gateway(1);
+        gateway.show();
+        gateway.reveModbusCmd(trelmListReply(1, {code}));
+        QVERIFY(QTest::qWaitForWindowExposed(&gateway));
+        CTestDialog_Trelm_Device *page = gateway.page(0);
+        QVERIFY(page && page->isVisible());
+        int cells = 0;
+        for (QHBoxLayout *cell : page->findChildren<QHBoxLayout *>()) {
+            if (!qobject_cast<QGridLayout *>(cell->parent()))
+                continue; // inside a temperature field
+            auto *label = cell->count() == 2 ? qobject_cast<QLabel *>(cell->itemAt(0)->widget()) : nullptr;
+            QWidget *field = cell->count() == 2 ? cell->itemAt(1)->widget() : nullptr;
+            if (!label || !field)
+                continue;
+            const int labelEnd = label->mapTo(page, QPoint(label->width(), 0)).x();
+            const int textEnd = labelEnd - label->width() + label->fontMetrics().horizontalAdvance(label->text());
+            const int fieldStart = field->mapTo(page, QPoint(0, 0)).x();
+            QVERIFY2(fieldStart - textEnd >= 10, qPrintable(QString("%1 %2").arg(code, label->text())));
+            gaps << fieldStart - labelEnd;
+            ++cells;
+        }
+        QVERIFY2(cells >= 2, code);
+        gateway.close();
+    }
+    QCOMPARE(gaps.size(), 1);
 }
 
 void TestTrelmPages::decoding_data()
