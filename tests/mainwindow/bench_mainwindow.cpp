@@ -149,6 +149,8 @@ private slots:
     void tableRows_data();
     void tableRows();
     void monitorPane();
+    void monitorLineLength_data();
+    void monitorLineLength();
 };
 
 void BenchMainWindow::initTestCase()
@@ -274,6 +276,8 @@ void BenchMainWindow::monitorPane()
     for (int i = 0; i < lines; ++i)
         window.w.printMonitorInfo(i % 2 ? reply : request, QColor(i % 2 ? "#0000ff" : "#ff0000"));
     settle();
+    // Lines that came faster than a turn stores them are stored when read.
+    QVERIFY(pane->lineCount() >= 2 * lines);
     const qint64 afterAppend = heapInUse();
     const qint64 fullResize = resizeCost();
     const qint64 afterResize = heapInUse();
@@ -285,6 +289,54 @@ void BenchMainWindow::monitorPane()
           lines, ms(fullResize), ms(emptyResize), double(fullResize) / emptyResize, ms(fullAppend),
           ms(emptyAppend), double(fullAppend) / emptyAppend, double(afterAppend - before) / lines,
           double(afterResize - before) / lines);
+}
+
+void BenchMainWindow::monitorLineLength_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("100 B") << 100;
+    QTest::newRow("8 KB") << 8 * 1024;
+    QTest::newRow("65 KB") << 65 * 1024;
+}
+
+// One more monitor line for a datagram of the size given (its hex text, three characters
+// a byte), into a pane already showing lines of that size: appended alone, and appended
+// and painted.
+void BenchMainWindow::monitorLineLength()
+{
+    QFETCH(int, bytes);
+    Window window;
+    window.w.resize(935, 550);
+    settle();
+    CMonitorView *pane = window.w.findChild<CMonitorView *>();
+    QVERIFY(pane);
+    QString hex;
+    hex.reserve(3 * bytes);
+    for (int i = 0; i < bytes; ++i)
+        hex += QStringLiteral("%1 ").arg(i & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    hex.chop(1);
+    for (int i = 0; i < 20; ++i)
+        window.w.printMonitorInfo(hex, QColor("#0000ff"));
+    settle();
+
+    const int lines = fullScale() ? 200 : 20;
+    qint64 appendNs = LLONG_MAX, paintedNs = LLONG_MAX;
+    for (int round = 0; round < 3; ++round) {
+        CpuClock clock;
+        clock.start();
+        for (int i = 0; i < lines; ++i)
+            window.w.printMonitorInfo(hex, QColor("#0000ff"));
+        appendNs = qMin(appendNs, clock.nsecsElapsed() / lines);
+        settle();
+        clock.start();
+        for (int i = 0; i < lines; ++i) {
+            window.w.printMonitorInfo(hex, QColor("#0000ff"));
+            settle();
+        }
+        paintedNs = qMin(paintedNs, clock.nsecsElapsed() / lines);
+    }
+    qInfo("monitor line of a %d-byte datagram (%d characters): appended %.3f ms, appended and painted %.3f ms",
+          bytes, int(hex.size()), ms(appendNs), ms(paintedNs));
 }
 
 QTEST_MAIN(BenchMainWindow)
