@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QTimerEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,6 +34,7 @@ bool isLineBreak(QChar c)
 
 CMonitorView::CMonitorView(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , mQueue(TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); })
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -58,32 +58,15 @@ CMonitorView::CMonitorView(QWidget *parent)
 void CMonitorView::appendLine(const QString &text, const QColor &color)
 {
     // Lines that come faster than they can be stored (a burst of large datagrams) wait
-    // for the next turns of the event loop, in order, so that the window keeps
-    // answering; a turn stores lines for at most TURN_BUDGET_MS.
-    if (!mQueued.isEmpty() || (mTurnClock.isValid() && mTurnClock.elapsed() >= TURN_BUDGET_MS)) {
-        mQueued.append(qMakePair(text, color.rgba()));
-        if (!mNextTurn.isActive())
-            mNextTurn.start(0, this);
-        return;
-    }
-    if (!mTurnClock.isValid()) {
-        mTurnClock.start();
-        // Fires once the event loop has its turn.
-        mNextTurn.start(0, this);
-    }
-    appendNow(text, color.rgba());
+    // for the next turns of the event loop, in order, so that the window keeps answering.
+    mQueue.add(qMakePair(text, color.rgba()));
 }
 
 void CMonitorView::appendQueued() const
 {
     // Whoever reads the lines sees every line appended, stored or not.
-    if (mQueued.isEmpty())
-        return;
-    CMonitorView *self = const_cast<CMonitorView *>(this);
-    while (!self->mQueued.isEmpty()) {
-        const QPair<QString, QRgb> line = self->mQueued.takeFirst();
-        self->appendNow(line.first, line.second);
-    }
+    if (mQueue.hasWaiting())
+        const_cast<CMonitorView *>(this)->mQueue.flush();
 }
 
 void CMonitorView::appendNow(const QString &text, QRgb rgba)
@@ -123,7 +106,7 @@ void CMonitorView::addLine(const QStringRef &text, QRgb color)
 
 void CMonitorView::clear()
 {
-    mQueued.clear();
+    mQueue.clear();
     mLines.clear();
     mLines.squeeze();
     mBuffers.clear();
@@ -508,18 +491,6 @@ void CMonitorView::mouseReleaseEvent(QMouseEvent *event)
 
 void CMonitorView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == mNextTurn.timerId()) {
-        mTurnClock.start();
-        while (!mQueued.isEmpty() && mTurnClock.elapsed() < TURN_BUDGET_MS) {
-            const QPair<QString, QRgb> line = mQueued.takeFirst();
-            appendNow(line.first, line.second);
-        }
-        if (mQueued.isEmpty()) {
-            mNextTurn.stop();
-            mTurnClock.invalidate();
-        }
-        return;
-    }
     if (event->timerId() != mAutoScroll.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

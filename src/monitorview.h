@@ -5,12 +5,12 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QColor>
-#include <QElapsedTimer>
-#include <QList>
 #include <QPair>
 #include <QFont>
 #include <QHash>
 #include <QVector>
+
+#include "common/turnqueue.h"
 
 class QMenu;
 
@@ -49,7 +49,7 @@ public:
     QString selectedText() const;
     bool hasSelection() const { return mAnchor != mCursor; }
     // Lines appended but not stored yet; the readers above store them first.
-    bool hasQueuedLines() const { return !mQueued.isEmpty(); }
+    bool hasQueuedLines() const { return mQueue.hasWaiting(); }
     bool isReadOnly() const { return true; }
 
 public slots:
@@ -127,9 +127,7 @@ private:
     bool mDragging = false;
     QPoint mLastDragPoint;
     QBasicTimer mAutoScroll;
-    QList<QPair<QString, QRgb>> mQueued;
-    QElapsedTimer mTurnClock;
-    QBasicTimer mNextTurn;
+    CTurnQueue<QPair<QString, QRgb>> mQueue;
     QMenu *mMenu = nullptr;
 };
 

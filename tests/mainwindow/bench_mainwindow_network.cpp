@@ -208,7 +208,7 @@ void BenchMainWindowNetwork::datagramBurst()
     }
     QSignalSpy bound(mWindow->networkThread(), SIGNAL(udpConnectStatusSignal(bool)));
     QMetaObject::invokeMethod(mWindow->networkThread(), "startUdpConnect", Q_ARG(QString, "127.0.0.1:6000"));
-    QVERIFY(bound.wait(20000));
+    QVERIFY(!bound.isEmpty() || bound.wait(20000));
     QVERIFY(bound.last().at(0).toBool());
     CMonitorView *monitor = mWindow->findChild<CMonitorView *>();
     QVERIFY(monitor->isVisible());

@@ -1,0 +1,71 @@
+#ifndef TURNQUEUE_H
+#define TURNQUEUE_H
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QTimer>
+
+#include <functional>
+
+// Work that arrives in bursts on a thread with an event loop (monitor lines, announced
+// devices), handed to `handle` in order. Items are handled at once while the current
+// turn of the event loop has spent less than `budgetMs` on them; later ones wait for the
+// next turns, each of which handles at most `budgetMs` worth. So a burst never holds the
+// loop much longer than the budget, and a quiet stream is handled as it comes.
+template <typename T>
+class CTurnQueue
+{
+public:
+    CTurnQueue(int budgetMs, std::function<void(const T &)> handle)
+        : mBudgetMs(budgetMs)
+        , mHandle(std::move(handle))
+    {
+        mNextTurn.setInterval(0);
+        QObject::connect(&mNextTurn, &QTimer::timeout, [this] { nextTurn(); });
+    }
+    CTurnQueue(const CTurnQueue &) = delete;
+    CTurnQueue &operator=(const CTurnQueue &) = delete;
+
+    void add(const T &item)
+    {
+        if (!mWaiting.isEmpty() || (mTurnClock.isValid() && mTurnClock.elapsed() >= mBudgetMs)) {
+            mWaiting.append(item);
+            mNextTurn.start();
+            return;
+        }
+        if (!mTurnClock.isValid()) {
+            mTurnClock.start();
+            // Fires once the event loop has its turn; the budget starts again there.
+            mNextTurn.start();
+        }
+        mHandle(item);
+    }
+    // Handles every waiting item now, for a reader that must see them all.
+    void flush()
+    {
+        while (!mWaiting.isEmpty())
+            mHandle(mWaiting.takeFirst());
+    }
+    void clear() { mWaiting.clear(); }
+    bool hasWaiting() const { return !mWaiting.isEmpty(); }
+
+private:
+    void nextTurn()
+    {
+        mTurnClock.start();
+        while (!mWaiting.isEmpty() && mTurnClock.elapsed() < mBudgetMs)
+            mHandle(mWaiting.takeFirst());
+        if (mWaiting.isEmpty()) {
+            mNextTurn.stop();
+            mTurnClock.invalidate();
+        }
+    }
+
+    const int mBudgetMs;
+    std::function<void(const T &)> mHandle;
+    QList<T> mWaiting;
+    QElapsedTimer mTurnClock;
+    QTimer mNextTurn;
+};
+
+#endif // TURNQUEUE_H
