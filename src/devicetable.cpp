@@ -1,7 +1,6 @@
 #include "devicetable.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTimerEvent>
@@ -281,6 +280,44 @@ QStringList DeviceRow::leadingFields() const
     return {address, link, typeText, version, name};
 }
 
+namespace {
+// The cell of a row button. It centres its button itself, as a box layout with the
+// button aligned in the centre would: thousands of rows make a layout per cell (and a
+// layout request each as the cell is shown) a cost worth saving.
+class CTableButtonCell : public QWidget
+{
+public:
+    explicit CTableButtonCell(QPushButton *button)
+        : mButton(button)
+    {
+        button->setParent(this);
+    }
+    QSize sizeHint() const override { return buttonHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void showEvent(QShowEvent *) override { place(); }
+
+private:
+    QSize buttonHint() const
+    {
+        return mButton->sizeHint().expandedTo(mButton->minimumSize()).boundedTo(mButton->maximumSize());
+    }
+    void place()
+    {
+        // Its hinted size, narrower in a narrower cell, centred; a cell too small for it
+        // keeps its top left corner.
+        const QSize hint = buttonHint();
+        const QSize fit(qMin(width(), hint.width()), hint.height());
+        const QRect place(QPoint(qMax(0, (width() - fit.width()) / 2), qMax(0, (height() - fit.height()) / 2)), fit);
+        if (mButton->geometry() != place)
+            mButton->setGeometry(place);
+    }
+
+    QPushButton *mButton;
+};
+} // namespace
+
 QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
 {
     QPushButton *b = new QPushButton;
@@ -289,10 +326,7 @@ QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
     b->setFlat(true);
     b->setMaximumSize(32, 32);
     b->setObjectName(QStringLiteral("TableButton"));
-    QWidget *cell = new QWidget;
-    QHBoxLayout *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(b, 0, Qt::AlignCenter);
+    QWidget *cell = new CTableButtonCell(b);
     if (button)
         *button = b;
     return cell;
