@@ -34,7 +34,9 @@ bool isLineBreak(QChar c)
 
 CMonitorView::CMonitorView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , mQueue(TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); })
+    , mQueue(
+          TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); },
+          [this] { showAppended(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -71,7 +73,8 @@ void CMonitorView::appendQueued() const
 
 void CMonitorView::appendNow(const QString &text, QRgb rgba)
 {
-    const int before = mLines.size();
+    if (mFirstUnshown < 0)
+        mFirstUnshown = mLines.size();
     const QChar *chars = text.constData();
     const int size = text.size();
     int start = 0;
@@ -85,10 +88,20 @@ void CMonitorView::appendNow(const QString &text, QRgb rgba)
         start = i + 1;
     }
     addLine(text.midRef(start), rgba);
+    // Lines stored together are shown together: one scroll, not one a line.
+    if (!mQueue.handlingBatch())
+        showAppended();
+}
+
+void CMonitorView::showAppended()
+{
+    if (mFirstUnshown < 0)
+        return;
     // A pane at its end scrolls, and so repaints, by itself; otherwise only new lines
     // that fall in view are painted.
     updateScrollBars();
-    updateLines(before, mLines.size() - 1);
+    updateLines(mFirstUnshown, mLines.size() - 1);
+    mFirstUnshown = -1;
 }
 
 void CMonitorView::addLine(const QStringRef &text, QRgb color)
@@ -107,6 +120,7 @@ void CMonitorView::addLine(const QStringRef &text, QRgb color)
 void CMonitorView::clear()
 {
     mQueue.clear();
+    mFirstUnshown = -1;
     mLines.clear();
     mLines.squeeze();
     mBuffers.clear();

@@ -87,6 +87,8 @@ private:
 
     void appendNow(const QString &text, QRgb color);
     void appendQueued() const;
+    // Scroll bars and painting follow the lines stored since the last call.
+    void showAppended();
     QString storedText(int line) const;
     void addLine(const QStringRef &text, QRgb color);
     int lineHeight() const;
@@ -128,6 +130,8 @@ private:
     QPoint mLastDragPoint;
     QBasicTimer mAutoScroll;
     CTurnQueue<QPair<QString, QRgb>> mQueue;
+    // First line stored but not yet shown; -1 for none.
+    int mFirstUnshown = -1;
     QMenu *mMenu = nullptr;
 };
 

@@ -275,9 +275,9 @@ void BenchMainWindow::monitorPane()
     const qint64 before = heapInUse();
     for (int i = 0; i < lines; ++i)
         window.w.printMonitorInfo(i % 2 ? reply : request, QColor(i % 2 ? "#0000ff" : "#ff0000"));
-    settle();
     // Lines that came faster than a turn stores them are stored when read.
     QVERIFY(pane->lineCount() >= 2 * lines);
+    settle();
     const qint64 afterAppend = heapInUse();
     const qint64 fullResize = resizeCost();
     const qint64 afterResize = heapInUse();
