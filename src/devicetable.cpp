@@ -1,8 +1,10 @@
 #include "devicetable.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTimerEvent>
 
 #include "common/common.h"
@@ -41,6 +43,44 @@ CDeviceTable::CDeviceTable(QWidget *parent)
     : QTableWidget(parent)
 {
     setVerticalHeader(new CRowHeader(this));
+    // Cell texts are one line; one too long for its cell ends in "…" (its tooltip shows
+    // it whole), where a wrapped one would be cut off.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    // A light selection: the blue row icons stay readable on the selected row.
+    QPalette colors = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colors.setColor(group, QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));
+        colors.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
+    }
+    setPalette(colors);
+}
+
+bool CDeviceTable::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A cell whose text is cut short shows it whole as its tooltip.
+        const QHelpEvent *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && textElided(index)) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
+bool CDeviceTable::textElided(const QModelIndex &index) const
+{
+    // Room for the text as the style lays a cell out: the cell less the text margins.
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = visualRect(index);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return option.fontMetrics.horizontalAdvance(text) > option.rect.width() - 2 * margin;
 }
 
 int CDeviceTable::appendRow()
@@ -76,6 +116,13 @@ int CDeviceTable::sizeHintForColumn(int column) const
 int CDeviceTable::stretchColumnMinimum() const
 {
     const QHeaderView *header = horizontalHeader();
+    // A lone stretching column takes whatever the others leave and elides its texts
+    // when that is too little; a floor for it would widen every other column too.
+    int stretching = 0;
+    for (int column = 0; column < columnCount(); ++column)
+        stretching += header->sectionResizeMode(column) == QHeaderView::Stretch;
+    if (stretching < 2)
+        return 0;
     // Header texts are measured once per column layout; the style sheet makes each
     // measurement costly, and rows come by the thousand.
     const bool measureHeaders = mStretchHeaderWidth < 0;

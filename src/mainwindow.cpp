@@ -480,8 +480,10 @@ void CMainWindow::insertSerialRow(const DeviceRow &announced)
         QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
         QStringLiteral("设备版本"),   QStringLiteral("设备名称"), QStringLiteral("指示灯"),
         QStringLiteral("配置参数"),   QStringLiteral("测试"),     QStringLiteral("设备手册")};
+    // The name takes the width the others leave; the button columns keep theirs.
     static const QList<int> contentWidthColumns = {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE,
-                                                   SERIAL_COL_VERSION, SERIAL_COL_NAME};
+                                                   SERIAL_COL_VERSION, SERIAL_COL_LIGHT,     SERIAL_COL_CONFIG,
+                                                   SERIAL_COL_TEST,    SERIAL_COL_MANUAL};
     const int row = appendRow(*device, headers, contentWidthColumns);
     setButtonCell(row, SERIAL_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     setButtonCell(row, SERIAL_COL_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
