@@ -1008,9 +1008,7 @@ void TestMainWindow::cutTextsEndInEllipsisWithTooltip()
 
 void TestMainWindow::selectedRowKeepsIconsReadable_data()
 {
-    QTest::addColumn<bool>("serial");
-    QTest::newRow("ethernet") << false;
-    QTest::newRow("serial") << true;
+    columnsShowWholeTexts_data();
 }
 
 // A row clicked with the mouse is selected; its blue icons stand out from the selection
