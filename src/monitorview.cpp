@@ -355,9 +355,9 @@ void CMonitorView::paintEvent(QPaintEvent *event)
         int spanLeft = left;
         QStringRef span(&text);
         if (text.size() > SHAPED_LINE) {
-            int first = 0, last = 0, x = 0;
-            visibleSpan(text, area.left() - left, area.right() + 1 - left, &first, &last, &x);
-            span = text.midRef(first, last - first);
+            int from = 0, to = 0, x = 0;
+            visibleSpan(text, area.left() - left, area.right() + 1 - left, &from, &to, &x);
+            span = text.midRef(from, to - from);
             spanLeft = left + x;
         }
         painter.setPen(QColor::fromRgba(mLines.at(line).color));
