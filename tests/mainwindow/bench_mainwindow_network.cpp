@@ -240,8 +240,10 @@ void BenchMainWindowNetwork::datagramBurst()
 void BenchMainWindowNetwork::announcedBurst_data()
 {
     QTest::addColumn<int>("rows");
-    if (fullScale())
+    if (fullScale()) {
+        QTest::newRow("100") << 100;
         QTest::newRow("1000") << 1000;
+    }
     QTest::newRow(fullScale() ? "5000" : "500") << (fullScale() ? 5000 : 500);
 }
 
