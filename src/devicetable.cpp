@@ -342,6 +342,15 @@ public:
     QSize sizeHint() const override { return buttonHint(); }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // No style-sheet rule selects the cell and it paints nothing of its own: the
+        // sheet's polish would only keep its per-widget state, about 2 KB a cell and
+        // seven cells a row. The button inside is polished as usual.
+        if (event->type() == QEvent::Polish)
+            return true;
+        return QWidget::event(event);
+    }
     void resizeEvent(QResizeEvent *) override { place(); }
     void showEvent(QShowEvent *) override { place(); }
 
