@@ -171,6 +171,7 @@ private slots:
     void columnsShowWholeTexts_data();
     void columnsShowWholeTexts();
     void cutTextsEndInEllipsisWithTooltip();
+    void burstOfRowsJoinsOverTurns();
     void selectedRowKeepsIconsReadable_data();
     void selectedRowKeepsIconsReadable();
 
@@ -956,6 +957,52 @@ void TestMainWindow::columnsShowWholeTexts()
     QTest::keyClick(table, Qt::Key_End);
     QTRY_COMPARE(sideways->value(), sideways->maximum());
     qApp->setStyleSheet(QString());
+}
+
+// Hundreds of rows announced at once, as a scan answered by a crowd delivers them: the
+// table takes what a turn of the event loop allows and the rest in order over the next
+// turns; a result for a row still waiting reaches it; a scan start drops what waits.
+void TestMainWindow::burstOfRowsJoinsOverTurns()
+{
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget *table = mWin->table();
+    const int rows = 600;
+    const auto mac = [](int n) {
+        return QStringLiteral("00:1A:2B:3C:%1:%2").arg(n >> 8, 2, 16, QLatin1Char('0')).arg(n & 0xFF, 2, 16, QLatin1Char('0'));
+    };
+    // Queued calls, as the worker makes them, delivered in one run.
+    const auto announce = [&] {
+        for (int n = 0; n < rows; ++n)
+            QMetaObject::invokeMethod(&w, "insertNwkDeviceList", Qt::QueuedConnection,
+                                      Q_ARG(QString, mac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+    };
+
+    announce();
+    QVERIFY2(table->rowCount() < rows, "every row laid out in one turn");
+    QTRY_COMPARE(table->rowCount(), rows);
+    for (int row : {0, 1, rows / 2, rows - 1}) {
+        QCOMPARE(mWin->text(row, NWK_COL_MAC), mac(row));
+        QCOMPARE(mWin->group("mTestBtnGroup")->button(row), mWin->cellButton(row, NWK_COL_TEST));
+    }
+    QCOMPARE(w.devLockStateList().size(), rows);
+
+    w.clearDeviceList();
+    announce();
+    QVERIFY(table->rowCount() < rows);
+    w.changedBlinkLightState(rows - 1, true);
+    QCOMPARE(table->rowCount(), rows);
+    QVERIFY(showsPicture(mWin->cellButton(rows - 1, NWK_COL_LIGHT)->icon(), "/img/lightUp.png"));
+    QCOMPARE(mWin->text(rows - 1, NWK_COL_MAC), mac(rows - 1));
+
+    w.clearDeviceList();
+    announce();
+    w.clearDeviceList();
+    QTest::qWait(300);
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(w.devLockStateList().isEmpty());
 }
 
 // A name too long for its cell: drawn shortened with "…", shown whole as the cell's
