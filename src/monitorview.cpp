@@ -402,8 +402,7 @@ void CMonitorView::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         // Only a new font changes the widths of the lines already kept.
         mWidest = 0;
-        for (int line = 0; line < mLines.size(); ++line)
-        {
+        for (int line = 0; line < mLines.size(); ++line) {
             const QString text = storedText(line);
             mWidest = qMax(mWidest, estimatedWidth(text.constData(), text.size()));
         }

@@ -335,8 +335,8 @@ void BenchMainWindow::monitorLineLength()
         }
         paintedNs = qMin(paintedNs, clock.nsecsElapsed() / lines);
     }
-    qInfo("monitor line of a %d-byte datagram (%d characters): appended %.3f ms, appended and painted %.3f ms",
-          bytes, int(hex.size()), ms(appendNs), ms(paintedNs));
+    qInfo("monitor line of a %d-byte datagram (%d characters): appended %.3f ms, appended and painted %.3f ms", bytes,
+          int(hex.size()), ms(appendNs), ms(paintedNs));
 }
 
 QTEST_MAIN(BenchMainWindow)

@@ -103,7 +103,7 @@ void sendBurst(const QList<QByteArray> &datagrams, int ms)
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
         return;
-    sockaddr_in to {};
+    sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(6000);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

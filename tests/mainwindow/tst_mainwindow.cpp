@@ -970,13 +970,16 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
     QTableWidget *table = mWin->table();
     const int rows = 600;
     const auto mac = [](int n) {
-        return QStringLiteral("00:1A:2B:3C:%1:%2").arg(n >> 8, 2, 16, QLatin1Char('0')).arg(n & 0xFF, 2, 16, QLatin1Char('0'));
+        return QStringLiteral("00:1A:2B:3C:%1:%2")
+            .arg(n >> 8, 2, 16, QLatin1Char('0'))
+            .arg(n & 0xFF, 2, 16, QLatin1Char('0'));
     };
     // Queued calls, as the worker makes them, delivered in one run.
     const auto announce = [&] {
         for (int n = 0; n < rows; ++n)
-            QMetaObject::invokeMethod(&w, "insertNwkDeviceList", Qt::QueuedConnection,
-                                      Q_ARG(QString, mac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
+            QMetaObject::invokeMethod(
+                &w, "insertNwkDeviceList", Qt::QueuedConnection,
+                Q_ARG(QString, mac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
         QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
     };
 
@@ -1098,7 +1101,8 @@ void TestMainWindow::selectedRowKeepsIconsReadable()
     const int selected = contrast(1);
     const int unselected = contrast(0);
     QVERIFY2(selected >= 250, qPrintable(QStringLiteral("%1 (unselected row %2)").arg(selected).arg(unselected)));
-    QVERIFY2(selected * 10 >= unselected * 6, qPrintable(QStringLiteral("%1 against %2").arg(selected).arg(unselected)));
+    QVERIFY2(selected * 10 >= unselected * 6,
+             qPrintable(QStringLiteral("%1 against %2").arg(selected).arg(unselected)));
     qApp->setStyleSheet(QString());
 }
 

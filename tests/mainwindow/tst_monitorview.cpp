@@ -235,7 +235,8 @@ void TestMonitorView::longLineWholeReachableAndSelectable()
 {
     Pane pane(3);
     const QString hex = hexText(64 * 1024);
-    pane.view.appendLine(QStringLiteral("2024-05-03 10:00:00.000-> ") + hex + QStringLiteral("\r\n"), QColor("#0000ff"));
+    pane.view.appendLine(QStringLiteral("2024-05-03 10:00:00.000-> ") + hex + QStringLiteral("\r\n"),
+                         QColor("#0000ff"));
     QCoreApplication::processEvents();
     const int line = 6;
     const QString text = pane.view.lineText(line);
@@ -248,7 +249,8 @@ void TestMonitorView::longLineWholeReachableAndSelectable()
     QTest::keyClick(&pane.view, Qt::Key_Right);
     sideways->setValue(sideways->maximum());
     const QPoint end = pane.at(line, text.size());
-    QVERIFY2(viewport->rect().contains(end - QPoint(1, 0)), qPrintable(QStringLiteral("%1,%2").arg(end.x()).arg(end.y())));
+    QVERIFY2(viewport->rect().contains(end - QPoint(1, 0)),
+             qPrintable(QStringLiteral("%1,%2").arg(end.x()).arg(end.y())));
     QVERIFY(end.x() > viewport->width() / 2);
     const QImage image = viewport->grab().toImage();
     const QPoint lastChar = pane.at(line, text.size() - 1);
