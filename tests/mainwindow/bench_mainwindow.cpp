@@ -183,6 +183,7 @@ void BenchMainWindow::tableRows()
     const int block = qMin(100, rows / 2);
     const char *slot = serial ? "insertSerialDeviceList" : "insertNwkDeviceList";
     qint64 floorNs = LLONG_MAX, first = LLONG_MAX, last = LLONG_MAX, total = LLONG_MAX;
+    qint64 heapPerRow = LLONG_MAX;
     for (int round = 0; round < rounds; ++round) {
         QTableWidget *floor = nullptr;
         const qint64 floorRound = floorTable(serial, rows, floor);
@@ -193,6 +194,7 @@ void BenchMainWindow::tableRows()
         floorNs = qMin(floorNs, floorRound);
 
         Window window;
+        const qint64 heapBefore = heapInUse();
         qint64 firstRound = 0, lastRound = 0, totalRound = 0;
         CpuClock clock;
         for (int start = 0; start < rows; start += batch) {
@@ -221,15 +223,16 @@ void BenchMainWindow::tableRows()
         totalRound += clock.nsecsElapsed();
         lastRound += clock.nsecsElapsed();
         QCOMPARE(table->rowCount(), rows);
+        heapPerRow = qMin(heapPerRow, (heapInUse() - heapBefore) / rows);
         first = qMin(first, firstRound);
         last = qMin(last, lastRound);
         total = qMin(total, totalRound);
     }
 
     qInfo("%s rows: %d; first %d rows %.0f ms, last %d rows %.0f ms (x%.2f); all %.0f ms, "
-          "floor %.0f ms (x%.2f)",
+          "floor %.0f ms (x%.2f); heap %.1f KB per row",
           serial ? "serial" : "ethernet", rows, block, ms(first), block, ms(last), double(last) / first,
-          ms(total), ms(floorNs), double(total) / floorNs);
+          ms(total), ms(floorNs), double(total) / floorNs, heapPerRow / 1024.0);
 }
 
 void BenchMainWindow::monitorPane()
