@@ -1,9 +1,10 @@
 #include "devicetable.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTimerEvent>
 
 #include "common/common.h"
@@ -42,6 +43,44 @@ CDeviceTable::CDeviceTable(QWidget *parent)
     : QTableWidget(parent)
 {
     setVerticalHeader(new CRowHeader(this));
+    // Cell texts are one line; one too long for its cell ends in "…" (its tooltip shows
+    // it whole), where a wrapped one would be cut off.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    // A light selection: the blue row icons stay readable on the selected row.
+    QPalette colors = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colors.setColor(group, QPalette::Highlight, QColor(0xCC, 0xE4, 0xF7));
+        colors.setColor(group, QPalette::HighlightedText, QColor(Qt::black));
+    }
+    setPalette(colors);
+}
+
+bool CDeviceTable::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A cell whose text is cut short shows it whole as its tooltip.
+        const QHelpEvent *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && textElided(index)) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
+bool CDeviceTable::textElided(const QModelIndex &index) const
+{
+    // Room for the text as the style lays a cell out: the cell less the text margins.
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = visualRect(index);
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    return option.fontMetrics.horizontalAdvance(text) > option.rect.width() - 2 * margin;
 }
 
 int CDeviceTable::appendRow()
@@ -77,6 +116,13 @@ int CDeviceTable::sizeHintForColumn(int column) const
 int CDeviceTable::stretchColumnMinimum() const
 {
     const QHeaderView *header = horizontalHeader();
+    // A lone stretching column takes whatever the others leave and elides its texts
+    // when that is too little; a floor for it would widen every other column too.
+    int stretching = 0;
+    for (int column = 0; column < columnCount(); ++column)
+        stretching += header->sectionResizeMode(column) == QHeaderView::Stretch;
+    if (stretching < 2)
+        return 0;
     // Header texts are measured once per column layout; the style sheet makes each
     // measurement costly, and rows come by the thousand.
     const bool measureHeaders = mStretchHeaderWidth < 0;
@@ -281,6 +327,53 @@ QStringList DeviceRow::leadingFields() const
     return {address, link, typeText, version, name};
 }
 
+namespace {
+// The cell of a row button. It centres its button itself, as a box layout with the
+// button aligned in the centre would: thousands of rows make a layout per cell (and a
+// layout request each as the cell is shown) a cost worth saving.
+class CTableButtonCell : public QWidget
+{
+public:
+    explicit CTableButtonCell(QPushButton *button)
+        : mButton(button)
+    {
+        button->setParent(this);
+    }
+    QSize sizeHint() const override { return buttonHint(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // No style-sheet rule selects the cell and it paints nothing of its own: the
+        // sheet's polish would only keep its per-widget state, about 2 KB a cell and
+        // seven cells a row. The button inside is polished as usual.
+        if (event->type() == QEvent::Polish)
+            return true;
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void showEvent(QShowEvent *) override { place(); }
+
+private:
+    QSize buttonHint() const
+    {
+        return mButton->sizeHint().expandedTo(mButton->minimumSize()).boundedTo(mButton->maximumSize());
+    }
+    void place()
+    {
+        // Its hinted size, narrower in a narrower cell, centred; a cell too small for it
+        // keeps its top left corner.
+        const QSize hint = buttonHint();
+        const QSize fit(qMin(width(), hint.width()), hint.height());
+        const QRect place(QPoint(qMax(0, (width() - fit.width()) / 2), qMax(0, (height() - fit.height()) / 2)), fit);
+        if (mButton->geometry() != place)
+            mButton->setGeometry(place);
+    }
+
+    QPushButton *mButton;
+};
+} // namespace
+
 QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
 {
     QPushButton *b = new QPushButton;
@@ -289,10 +382,7 @@ QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
     b->setFlat(true);
     b->setMaximumSize(32, 32);
     b->setObjectName(QStringLiteral("TableButton"));
-    QWidget *cell = new QWidget;
-    QHBoxLayout *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(b, 0, Qt::AlignCenter);
+    QWidget *cell = new CTableButtonCell(b);
     if (button)
         *button = b;
     return cell;

@@ -101,9 +101,11 @@ public:
     void resetContentWidths();
     // Width no column may go below: the widest header text and cell of the columns
     // that stretch, so that none of them is clipped. The header applies it to all.
+    // None (0) when only one column stretches.
     int stretchColumnMinimum() const;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
@@ -117,6 +119,8 @@ protected:
 
 private:
     int cellWidth(const QModelIndex &index) const;
+    // The cell's text is wider than the room the cell gives it.
+    bool textElided(const QModelIndex &index) const;
     // What the cell widgets' places depend on: column places and widths, row height
     // and the scroll offset.
     QVector<int> placement() const;

@@ -53,6 +53,9 @@ void warnNotConnected()
 CMainWindow::CMainWindow(QWidget *parent)
     : QWidget(parent)
     , mConnectStatus(NONE_CONNECTED)
+    // Rows announced in a burst are laid out a tenth of a second at a time, the table
+    // painted and the window answering between.
+    , mRowQueue(100, [this](const QueuedRow &row) { insertDeviceRow(row.device, row.ethernet); })
 {
     createTitleBar();
     createToolBar();
@@ -382,6 +385,9 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
 
 bool CMainWindow::hasRow(int row) const
 {
+    // Rows announced are rows, whether laid out yet or not.
+    if (mRowQueue.hasWaiting())
+        const_cast<CMainWindow *>(this)->mRowQueue.flush();
     // The records and the table's rows come and go together.
     return row >= 0 && row < mDevRows.size();
 }
@@ -433,9 +439,21 @@ QString CMainWindow::lightIcon(bool blinking)
 
 void CMainWindow::insertNwkDeviceList(QString devInfo)
 {
-    const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, true);
-    if (!device)
-        return;
+    if (const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, true))
+        mRowQueue.add({*device, true});
+}
+
+void CMainWindow::insertDeviceRow(const DeviceRow &row, bool ethernet)
+{
+    if (ethernet)
+        insertNwkRow(row);
+    else
+        insertSerialRow(row);
+}
+
+void CMainWindow::insertNwkRow(const DeviceRow &announced)
+{
+    const DeviceRow *device = &announced;
 
     // Headers in column order.
     static const QStringList headers = {
@@ -461,17 +479,23 @@ void CMainWindow::insertNwkDeviceList(QString devInfo)
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
 {
-    const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, false);
-    if (!device)
-        return;
+    if (const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, false))
+        mRowQueue.add({*device, false});
+}
+
+void CMainWindow::insertSerialRow(const DeviceRow &announced)
+{
+    const DeviceRow *device = &announced;
 
     // Headers in column order.
     static const QStringList headers = {
         QStringLiteral("Modbus地址"), QStringLiteral("串口参数"), QStringLiteral("设备类型"),
         QStringLiteral("设备版本"),   QStringLiteral("设备名称"), QStringLiteral("指示灯"),
         QStringLiteral("配置参数"),   QStringLiteral("测试"),     QStringLiteral("设备手册")};
+    // The name takes the width the others leave; the button columns keep theirs.
     static const QList<int> contentWidthColumns = {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE,
-                                                   SERIAL_COL_VERSION, SERIAL_COL_NAME};
+                                                   SERIAL_COL_VERSION, SERIAL_COL_LIGHT,     SERIAL_COL_CONFIG,
+                                                   SERIAL_COL_TEST,    SERIAL_COL_MANUAL};
     const int row = appendRow(*device, headers, contentWidthColumns);
     setButtonCell(row, SERIAL_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     setButtonCell(row, SERIAL_COL_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
@@ -483,6 +507,7 @@ void CMainWindow::insertSerialDeviceList(QString devInfo)
 
 void CMainWindow::clearDeviceList()
 {
+    mRowQueue.clear();
     // The table deletes its cell widgets later, from the event loop; until then a dead
     // button would still answer to its id. Take every button out of its group now so
     // the next scan's row 0 is the only button with id 0.
@@ -503,6 +528,7 @@ void CMainWindow::clearDeviceList()
 
 void CMainWindow::changedBlinkLightState(int index, bool state)
 {
+    mRowQueue.flush();
     // A reply can arrive after a scan start has emptied the table.
     QAbstractButton *button = mLightBtnGroup->button(index);
     if (!button)
@@ -512,6 +538,7 @@ void CMainWindow::changedBlinkLightState(int index, bool state)
 
 void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
 {
+    mRowQueue.flush();
     QAbstractButton *button = mSecurityBtnGroup->button(index);
     const QStringList fields = lockResultInfo.split(QLatin1Char(';'));
     if (!button || index >= mDevLockStateList.size() || fields.size() < 2)

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "common/turnqueue.h"
 #include "devicetable.h"
 
 class QAction;
@@ -100,6 +101,9 @@ private:
     void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);
     // Appends a row with the five leading text cells and keeps its record; returns its index.
     int appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns);
+    void insertDeviceRow(const DeviceRow &row, bool ethernet);
+    void insertNwkRow(const DeviceRow &row);
+    void insertSerialRow(const DeviceRow &row);
     static QString lightIcon(bool blinking);
     // A picture by its path under the executable's folder, read from disk once.
     QIcon icon(const QString &file);
@@ -132,6 +136,12 @@ private:
 
     int mConnectStatus;
     QString mConnectInfo;
+    struct QueuedRow {
+        DeviceRow device;
+        bool ethernet;
+    };
+    // Announced rows not laid out yet; hasRow() lays them out first.
+    CTurnQueue<QueuedRow> mRowQueue;
     // One record per table row, in row order.
     QVector<DeviceRow> mDevRows;
     QList<bool> mDevLockStateList;

@@ -17,9 +17,16 @@ const int MARGIN = 4;
 const int BUFFER_SIZE = 64 * 1024;
 // Pace of the scrolling while a selection is dragged beyond the pane.
 const int AUTO_SCROLL_MS = 50;
+// Time a turn of the event loop may spend storing lines.
+const int TURN_BUDGET_MS = 50;
+// Lines up to this many characters are laid out whole; longer ones by character widths.
+const int SHAPED_LINE = 1024;
 
 bool isLineBreak(QChar c)
 {
+    // Nearly every character is above "\r" and below the Unicode separators.
+    if (c.unicode() > '\r' && c.unicode() < 0x2028)
+        return false;
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator
         || c == QChar::LineSeparator;
 }
@@ -27,6 +34,9 @@ bool isLineBreak(QChar c)
 
 CMonitorView::CMonitorView(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , mQueue(
+          TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); },
+          [this] { showAppended(); })
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -49,26 +59,52 @@ CMonitorView::CMonitorView(QWidget *parent)
 
 void CMonitorView::appendLine(const QString &text, const QColor &color)
 {
-    const int before = mLines.size();
-    const QRgb rgba = color.rgba();
+    // Lines that come faster than they can be stored (a burst of large datagrams) wait
+    // for the next turns of the event loop, in order, so that the window keeps answering.
+    mQueue.add(qMakePair(text, color.rgba()));
+}
+
+void CMonitorView::appendQueued() const
+{
+    // Whoever reads the lines sees every line appended, stored or not.
+    if (mQueue.hasWaiting())
+        const_cast<CMonitorView *>(this)->mQueue.flush();
+}
+
+void CMonitorView::appendNow(const QString &text, QRgb rgba)
+{
+    if (mFirstUnshown < 0)
+        mFirstUnshown = mLines.size();
+    const QChar *chars = text.constData();
+    const int size = text.size();
     int start = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    for (int i = 0; i < size; ++i) {
+        const QChar c = chars[i];
         if (!isLineBreak(c))
             continue;
-        addLine(text.mid(start, i - start), rgba);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        addLine(text.midRef(start, i - start), rgba);
+        if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
-    addLine(text.mid(start), rgba);
+    addLine(text.midRef(start), rgba);
+    // Lines stored together are shown together: one scroll, not one a line.
+    if (!mQueue.handlingBatch())
+        showAppended();
+}
+
+void CMonitorView::showAppended()
+{
+    if (mFirstUnshown < 0)
+        return;
     // A pane at its end scrolls, and so repaints, by itself; otherwise only new lines
     // that fall in view are painted.
     updateScrollBars();
-    updateLines(before, mLines.size() - 1);
+    updateLines(mFirstUnshown, mLines.size() - 1);
+    mFirstUnshown = -1;
 }
 
-void CMonitorView::addLine(const QString &text, QRgb color)
+void CMonitorView::addLine(const QStringRef &text, QRgb color)
 {
     const QByteArray utf8 = text.toUtf8();
     if (mBuffers.isEmpty() || mBuffers.last().size() + utf8.size() > BUFFER_SIZE) {
@@ -78,11 +114,13 @@ void CMonitorView::addLine(const QString &text, QRgb color)
     QByteArray &buffer = mBuffers.last();
     mLines.append(Line{quint32(mBuffers.size() - 1), quint32(buffer.size()), quint32(utf8.size()), color});
     buffer.append(utf8);
-    mWidest = qMax(mWidest, textWidth(text));
+    mWidest = qMax(mWidest, estimatedWidth(text.constData(), text.size()));
 }
 
 void CMonitorView::clear()
 {
+    mQueue.clear();
+    mFirstUnshown = -1;
     mLines.clear();
     mLines.squeeze();
     mBuffers.clear();
@@ -94,14 +132,27 @@ void CMonitorView::clear()
 
 QString CMonitorView::lineText(int line) const
 {
+    appendQueued();
+    return storedText(line);
+}
+
+QString CMonitorView::storedText(int line) const
+{
     if (line < 0 || line >= mLines.size())
         return QString();
     const Line &l = mLines.at(line);
     return QString::fromUtf8(mBuffers.at(int(l.buffer)).constData() + l.offset, int(l.size));
 }
 
+int CMonitorView::lineCount() const
+{
+    appendQueued();
+    return mLines.size();
+}
+
 QColor CMonitorView::lineColor(int line) const
 {
+    appendQueued();
     if (line < 0 || line >= mLines.size())
         return QColor();
     return QColor::fromRgba(mLines.at(line).color);
@@ -109,13 +160,15 @@ QColor CMonitorView::lineColor(int line) const
 
 QString CMonitorView::toPlainText() const
 {
+    appendQueued();
     if (mLines.isEmpty())
         return QString();
-    return textBetween(Pos(), Pos{mLines.size() - 1, lineText(mLines.size() - 1).size()});
+    return textBetween(Pos(), Pos{mLines.size() - 1, storedText(mLines.size() - 1).size()});
 }
 
 QString CMonitorView::selectedText() const
 {
+    appendQueued();
     return textBetween(qMin(mAnchor, mCursor), qMax(mAnchor, mCursor));
 }
 
@@ -123,7 +176,7 @@ QString CMonitorView::textBetween(const Pos &from, const Pos &to) const
 {
     QString out;
     for (int line = from.line; line <= to.line && line < mLines.size(); ++line) {
-        const QString text = lineText(line);
+        const QString text = storedText(line);
         const int begin = line == from.line ? from.column : 0;
         const int end = line == to.line ? to.column : text.size();
         if (line != from.line)
@@ -141,10 +194,11 @@ void CMonitorView::copy()
 
 void CMonitorView::selectAll()
 {
+    appendQueued();
     if (mLines.isEmpty())
         return;
     mAnchor = Pos();
-    mCursor = Pos{mLines.size() - 1, lineText(mLines.size() - 1).size()};
+    mCursor = Pos{mLines.size() - 1, storedText(mLines.size() - 1).size()};
     viewport()->update();
 }
 
@@ -153,9 +207,87 @@ int CMonitorView::lineHeight() const
     return qMax(1, viewport()->fontMetrics().lineSpacing());
 }
 
-int CMonitorView::textWidth(const QString &text) const
+void CMonitorView::measureAdvances() const
 {
-    return viewport()->fontMetrics().horizontalAdvance(text);
+    const QFont &font = viewport()->font();
+    if (!mLatinAdvances.isEmpty() && mAdvanceFont == font)
+        return;
+    const QFontMetrics metrics(font);
+    mAdvanceFont = font;
+    mOtherAdvances.clear();
+    mLatinAdvances.resize(256);
+    for (int c = 0; c < 256; ++c)
+        mLatinAdvances[c] = metrics.horizontalAdvance(QChar(c));
+}
+
+int CMonitorView::charAdvance(const QChar *text, int i, int size) const
+{
+    const ushort c = text[i].unicode();
+    if (c < 256)
+        return mLatinAdvances.at(c);
+    uint key = c;
+    int length = 1;
+    if (QChar::isHighSurrogate(c) && i + 1 < size && text[i + 1].isLowSurrogate()) {
+        key = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        length = 2;
+    } else if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate()) {
+        return 0;
+    }
+    auto it = mOtherAdvances.constFind(key);
+    if (it == mOtherAdvances.constEnd())
+        it = mOtherAdvances.insert(key, QFontMetrics(mAdvanceFont).horizontalAdvance(QString(text + i, length)));
+    return *it;
+}
+
+int CMonitorView::estimatedWidth(const QChar *chars, int size) const
+{
+    measureAdvances();
+    const int *latin = mLatinAdvances.constData();
+    int width = 0;
+    for (int i = 0; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        width += c < 256 ? latin[c] : charAdvance(chars, i, size);
+    }
+    return width;
+}
+
+int CMonitorView::columnX(const QString &text, int column) const
+{
+    if (text.size() <= SHAPED_LINE)
+        return viewport()->fontMetrics().horizontalAdvance(text, column);
+    measureAdvances();
+    const QChar *chars = text.constData();
+    column = qBound(0, column, text.size());
+    int x = 0;
+    for (int i = 0; i < column; ++i)
+        x += charAdvance(chars, i, text.size());
+    return x;
+}
+
+void CMonitorView::visibleSpan(const QString &text, int from, int to, int *first, int *last, int *x) const
+{
+    measureAdvances();
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    int i = 0;
+    int at = 0;
+    // A character partly in view is drawn whole.
+    while (i < size) {
+        const int advance = charAdvance(chars, i, size);
+        if (at + advance > from)
+            break;
+        at += advance;
+        ++i;
+    }
+    if (i > 0 && text.at(i).isLowSurrogate())
+        at -= charAdvance(chars, --i, size);
+    *first = i;
+    *x = at;
+    while (i < size && at < to)
+        at += charAdvance(chars, i++, size);
+    if (i < size && text.at(i).isLowSurrogate())
+        ++i;
+    *last = i;
 }
 
 int CMonitorView::rowsInView() const
@@ -218,15 +350,24 @@ void CMonitorView::paintEvent(QPaintEvent *event)
 
     for (int line = first; line <= last; ++line) {
         const int y = (line - top) * height;
-        const QString text = lineText(line);
+        const QString text = storedText(line);
+        // A long line: only the characters within the area painted.
+        int spanLeft = left;
+        QStringRef span(&text);
+        if (text.size() > SHAPED_LINE) {
+            int from = 0, to = 0, x = 0;
+            visibleSpan(text, area.left() - left, area.right() + 1 - left, &from, &to, &x);
+            span = text.midRef(from, to - from);
+            spanLeft = left + x;
+        }
         painter.setPen(QColor::fromRgba(mLines.at(line).color));
-        painter.drawText(left, y + metrics.ascent(), text);
+        painter.drawText(spanLeft, y + metrics.ascent(), span.toString());
         if (!selection || line < start.line || line > end.line)
             continue;
         const int from = line == start.line ? start.column : 0;
         const int to = line == end.line ? end.column : text.size();
-        const int x0 = left + metrics.horizontalAdvance(text, from);
-        int x1 = left + metrics.horizontalAdvance(text, to);
+        const int x0 = left + columnX(text, from);
+        int x1 = left + columnX(text, to);
         // The line break of a line selected past its end shows as a space.
         if (line != end.line)
             x1 += metrics.horizontalAdvance(QLatin1Char(' '));
@@ -237,7 +378,7 @@ void CMonitorView::paintEvent(QPaintEvent *event)
         painter.save();
         painter.setClipRect(selected);
         painter.setPen(colors.color(QPalette::HighlightedText));
-        painter.drawText(left, y + metrics.ascent(), text);
+        painter.drawText(spanLeft, y + metrics.ascent(), span.toString());
         painter.restore();
     }
 }
@@ -261,8 +402,10 @@ void CMonitorView::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange) {
         // Only a new font changes the widths of the lines already kept.
         mWidest = 0;
-        for (int line = 0; line < mLines.size(); ++line)
-            mWidest = qMax(mWidest, textWidth(lineText(line)));
+        for (int line = 0; line < mLines.size(); ++line) {
+            const QString text = storedText(line);
+            mWidest = qMax(mWidest, estimatedWidth(text.constData(), text.size()));
+        }
         updateScrollBars();
     }
     QAbstractScrollArea::changeEvent(event);
@@ -277,10 +420,27 @@ CMonitorView::Pos CMonitorView::posAt(const QPoint &point) const
     if (line < 0)
         return Pos();
     if (line >= mLines.size())
-        return Pos{mLines.size() - 1, lineText(mLines.size() - 1).size()};
-    const QString text = lineText(line);
+        return Pos{mLines.size() - 1, storedText(mLines.size() - 1).size()};
+    const QString text = storedText(line);
     const QFontMetrics metrics = viewport()->fontMetrics();
     const int x = point.x() - textLeft();
+    if (text.size() > SHAPED_LINE) {
+        // Walked character by character, as the line is placed.
+        measureAdvances();
+        const QChar *chars = text.constData();
+        int at = 0;
+        int column = 0;
+        while (column < text.size()) {
+            const int advance = charAdvance(chars, column, text.size());
+            if (x <= at + advance / 2)
+                break;
+            at += advance;
+            ++column;
+        }
+        if (column < text.size() && text.at(column).isLowSurrogate())
+            ++column;
+        return Pos{line, column};
+    }
     // The first character boundary past the middle of the character under the point.
     int low = 0;
     int high = text.size();

@@ -5,7 +5,12 @@
 #include <QBasicTimer>
 #include <QByteArray>
 #include <QColor>
+#include <QPair>
+#include <QFont>
+#include <QHash>
 #include <QVector>
+
+#include "common/turnqueue.h"
 
 class QMenu;
 
@@ -14,6 +19,12 @@ class QMenu;
 // colour, packed into large shared buffers; only the lines in view are ever laid out and
 // painted, so appending a line and resizing the pane cost the same with one line or a
 // million. Lines are not wrapped; a horizontal scroll bar reaches the long ones.
+//
+// A datagram of 64 KB makes one line of 200,000 characters, and laying such a text out
+// costs tens of milliseconds. Short lines are laid out whole, as they are painted; long
+// ones are placed character by character from the widths of single characters, and only
+// the stretch in view is drawn. The widest-line figure comes from the same widths, so
+// appending a line costs about the same whatever its length.
 //
 // Text is selected by line and character with the mouse (drag, shift-click) or Ctrl+A,
 // and copied with Ctrl+C or the context menu. A pane showing its last line goes on
@@ -30,13 +41,15 @@ public:
     void appendLine(const QString &text, const QColor &color);
     void clear();
 
-    int lineCount() const { return mLines.size(); }
+    int lineCount() const;
     QString lineText(int line) const;
     QColor lineColor(int line) const;
     // Every line, each but the last followed by "\n".
     QString toPlainText() const;
     QString selectedText() const;
     bool hasSelection() const { return mAnchor != mCursor; }
+    // Lines appended but not stored yet; the readers above store them first.
+    bool hasQueuedLines() const { return mQueue.hasWaiting(); }
     bool isReadOnly() const { return true; }
 
 public slots:
@@ -72,9 +85,24 @@ private:
         bool operator<(const Pos &o) const { return line < o.line || (line == o.line && column < o.column); }
     };
 
-    void addLine(const QString &text, QRgb color);
+    void appendNow(const QString &text, QRgb color);
+    void appendQueued() const;
+    // Scroll bars and painting follow the lines stored since the last call.
+    void showAppended();
+    QString storedText(int line) const;
+    void addLine(const QStringRef &text, QRgb color);
     int lineHeight() const;
-    int textWidth(const QString &text) const;
+    // Width of the text from the widths of its characters, without laying it out.
+    int estimatedWidth(const QChar *chars, int size) const;
+    // Fills the advance table for the viewport's font, if it is not filled for it.
+    void measureAdvances() const;
+    // Advance of one character, the table filled (a surrogate pair at `i` counts as one, the low half 0).
+    int charAdvance(const QChar *text, int i, int size) const;
+    // x of the boundary before `column`, from the start of the line's text.
+    int columnX(const QString &text, int column) const;
+    // Characters [first, last) of a long line that meet the pixels [from, to) of the
+    // line; *x receives the x of `first`.
+    void visibleSpan(const QString &text, int from, int to, int *first, int *last, int *x) const;
     // Lines wholly in view.
     int rowsInView() const;
     void updateScrollBars();
@@ -91,11 +119,19 @@ private:
     QVector<Line> mLines;
     // Widest line in pixels, for the horizontal scroll bar.
     int mWidest = 0;
+    // Advances of single characters in the viewport's font: Latin-1 in a table, the
+    // rest as they are met.
+    mutable QFont mAdvanceFont;
+    mutable QVector<int> mLatinAdvances;
+    mutable QHash<uint, int> mOtherAdvances;
     Pos mAnchor;
     Pos mCursor;
     bool mDragging = false;
     QPoint mLastDragPoint;
     QBasicTimer mAutoScroll;
+    CTurnQueue<QPair<QString, QRgb>> mQueue;
+    // First line stored but not yet shown; -1 for none.
+    int mFirstUnshown = -1;
     QMenu *mMenu = nullptr;
 };
 

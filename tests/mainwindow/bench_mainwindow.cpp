@@ -149,6 +149,8 @@ private slots:
     void tableRows_data();
     void tableRows();
     void monitorPane();
+    void monitorLineLength_data();
+    void monitorLineLength();
 };
 
 void BenchMainWindow::initTestCase()
@@ -181,6 +183,7 @@ void BenchMainWindow::tableRows()
     const int block = qMin(100, rows / 2);
     const char *slot = serial ? "insertSerialDeviceList" : "insertNwkDeviceList";
     qint64 floorNs = LLONG_MAX, first = LLONG_MAX, last = LLONG_MAX, total = LLONG_MAX;
+    qint64 heapPerRow = LLONG_MAX;
     for (int round = 0; round < rounds; ++round) {
         QTableWidget *floor = nullptr;
         const qint64 floorRound = floorTable(serial, rows, floor);
@@ -191,6 +194,7 @@ void BenchMainWindow::tableRows()
         floorNs = qMin(floorNs, floorRound);
 
         Window window;
+        const qint64 heapBefore = heapInUse();
         qint64 firstRound = 0, lastRound = 0, totalRound = 0;
         CpuClock clock;
         for (int start = 0; start < rows; start += batch) {
@@ -219,15 +223,16 @@ void BenchMainWindow::tableRows()
         totalRound += clock.nsecsElapsed();
         lastRound += clock.nsecsElapsed();
         QCOMPARE(table->rowCount(), rows);
+        heapPerRow = qMin(heapPerRow, (heapInUse() - heapBefore) / rows);
         first = qMin(first, firstRound);
         last = qMin(last, lastRound);
         total = qMin(total, totalRound);
     }
 
     qInfo("%s rows: %d; first %d rows %.0f ms, last %d rows %.0f ms (x%.2f); all %.0f ms, "
-          "floor %.0f ms (x%.2f)",
+          "floor %.0f ms (x%.2f); heap %.1f KB per row",
           serial ? "serial" : "ethernet", rows, block, ms(first), block, ms(last), double(last) / first,
-          ms(total), ms(floorNs), double(total) / floorNs);
+          ms(total), ms(floorNs), double(total) / floorNs, heapPerRow / 1024.0);
 }
 
 void BenchMainWindow::monitorPane()
@@ -273,6 +278,8 @@ void BenchMainWindow::monitorPane()
     const qint64 before = heapInUse();
     for (int i = 0; i < lines; ++i)
         window.w.printMonitorInfo(i % 2 ? reply : request, QColor(i % 2 ? "#0000ff" : "#ff0000"));
+    // Lines that came faster than a turn stores them are stored when read.
+    QVERIFY(pane->lineCount() >= 2 * lines);
     settle();
     const qint64 afterAppend = heapInUse();
     const qint64 fullResize = resizeCost();
@@ -285,6 +292,54 @@ void BenchMainWindow::monitorPane()
           lines, ms(fullResize), ms(emptyResize), double(fullResize) / emptyResize, ms(fullAppend),
           ms(emptyAppend), double(fullAppend) / emptyAppend, double(afterAppend - before) / lines,
           double(afterResize - before) / lines);
+}
+
+void BenchMainWindow::monitorLineLength_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("100 B") << 100;
+    QTest::newRow("8 KB") << 8 * 1024;
+    QTest::newRow("65 KB") << 65 * 1024;
+}
+
+// One more monitor line for a datagram of the size given (its hex text, three characters
+// a byte), into a pane already showing lines of that size: appended alone, and appended
+// and painted.
+void BenchMainWindow::monitorLineLength()
+{
+    QFETCH(int, bytes);
+    Window window;
+    window.w.resize(935, 550);
+    settle();
+    CMonitorView *pane = window.w.findChild<CMonitorView *>();
+    QVERIFY(pane);
+    QString hex;
+    hex.reserve(3 * bytes);
+    for (int i = 0; i < bytes; ++i)
+        hex += QStringLiteral("%1 ").arg(i & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    hex.chop(1);
+    for (int i = 0; i < 20; ++i)
+        window.w.printMonitorInfo(hex, QColor("#0000ff"));
+    settle();
+
+    const int lines = fullScale() ? 200 : 20;
+    qint64 appendNs = LLONG_MAX, paintedNs = LLONG_MAX;
+    for (int round = 0; round < 3; ++round) {
+        CpuClock clock;
+        clock.start();
+        for (int i = 0; i < lines; ++i)
+            window.w.printMonitorInfo(hex, QColor("#0000ff"));
+        appendNs = qMin(appendNs, clock.nsecsElapsed() / lines);
+        settle();
+        clock.start();
+        for (int i = 0; i < lines; ++i) {
+            window.w.printMonitorInfo(hex, QColor("#0000ff"));
+            settle();
+        }
+        paintedNs = qMin(paintedNs, clock.nsecsElapsed() / lines);
+    }
+    qInfo("monitor line of a %d-byte datagram (%d characters): appended %.3f ms, appended and painted %.3f ms", bytes,
+          int(hex.size()), ms(appendNs), ms(paintedNs));
 }
 
 QTEST_MAIN(BenchMainWindow)

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <memory>
 
@@ -169,6 +170,10 @@ private slots:
     void monitorStaysAtItsEndThroughMaximise();
     void columnsShowWholeTexts_data();
     void columnsShowWholeTexts();
+    void cutTextsEndInEllipsisWithTooltip();
+    void burstOfRowsJoinsOverTurns();
+    void selectedRowKeepsIconsReadable_data();
+    void selectedRowKeepsIconsReadable();
 
 private:
     QList<Box> mBoxes;
@@ -330,7 +335,8 @@ void TestMainWindow::tableLayout()
     QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(table->alternatingRowColors());
-    const QList<int> contentColumns = serial ? QList<int>{0, 1, 2, 3, 4} : QList<int>{0, 1, 2, 4, 9};
+    // Serial: the name takes the width the others leave.
+    const QList<int> contentColumns = serial ? QList<int>{0, 1, 2, 3, 5, 6, 7, 8} : QList<int>{0, 1, 2, 4, 9};
     for (int c = 0; c < table->columnCount(); ++c)
         QCOMPARE(table->horizontalHeader()->sectionResizeMode(c),
                  contentColumns.contains(c) ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
@@ -932,15 +938,171 @@ void TestMainWindow::columnsShowWholeTexts()
             }
         }
     }
-    // The columns do not fit the default window: the table scrolls sideways, and the
-    // right-hand columns come into view from the keyboard.
     QScrollBar *sideways = table->horizontalScrollBar();
+    if (serial) {
+        // The serial columns fit; the name column has the width the others leave.
+        QVERIFY(!sideways->isVisible());
+        for (int c = 0; c < table->columnCount(); ++c)
+            if (c != SERIAL_COL_NAME)
+                QVERIFY2(table->columnWidth(SERIAL_COL_NAME) > table->columnWidth(c), qPrintable(QString::number(c)));
+        qApp->setStyleSheet(QString());
+        return;
+    }
+    // The Ethernet columns do not fit the default window: the table scrolls sideways,
+    // and the right-hand columns come into view from the keyboard.
     QVERIFY(sideways->isVisible());
     QVERIFY(sideways->maximum() > 0);
     table->setFocus();
     QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(table, Qt::Key_End);
     QTRY_COMPARE(sideways->value(), sideways->maximum());
+    qApp->setStyleSheet(QString());
+}
+
+// Hundreds of rows announced at once, as a scan answered by a crowd delivers them: the
+// table takes what a turn of the event loop allows and the rest in order over the next
+// turns; a result for a row still waiting reaches it; a scan start drops what waits.
+void TestMainWindow::burstOfRowsJoinsOverTurns()
+{
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget *table = mWin->table();
+    const int rows = 600;
+    const auto mac = [](int n) {
+        return QStringLiteral("00:1A:2B:3C:%1:%2")
+            .arg(n >> 8, 2, 16, QLatin1Char('0'))
+            .arg(n & 0xFF, 2, 16, QLatin1Char('0'));
+    };
+    // Queued calls, as the worker makes them, delivered in one run.
+    const auto announce = [&] {
+        for (int n = 0; n < rows; ++n)
+            QMetaObject::invokeMethod(
+                &w, "insertNwkDeviceList", Qt::QueuedConnection,
+                Q_ARG(QString, mac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+    };
+
+    announce();
+    QVERIFY2(table->rowCount() < rows, "every row laid out in one turn");
+    QTRY_COMPARE(table->rowCount(), rows);
+    for (int row : {0, 1, rows / 2, rows - 1}) {
+        QCOMPARE(mWin->text(row, NWK_COL_MAC), mac(row));
+        QCOMPARE(mWin->group("mTestBtnGroup")->button(row), mWin->cellButton(row, NWK_COL_TEST));
+    }
+    QCOMPARE(w.devLockStateList().size(), rows);
+
+    w.clearDeviceList();
+    announce();
+    QVERIFY(table->rowCount() < rows);
+    w.changedBlinkLightState(rows - 1, true);
+    QCOMPARE(table->rowCount(), rows);
+    QVERIFY(showsPicture(mWin->cellButton(rows - 1, NWK_COL_LIGHT)->icon(), "/img/lightUp.png"));
+    QCOMPARE(mWin->text(rows - 1, NWK_COL_MAC), mac(rows - 1));
+
+    w.clearDeviceList();
+    announce();
+    w.clearDeviceList();
+    QTest::qWait(300);
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(w.devLockStateList().isEmpty());
+}
+
+// A name too long for its cell: drawn shortened with "…", shown whole as the cell's
+// tooltip under the mouse; a name that fits has no tooltip.
+void TestMainWindow::cutTextsEndInEllipsisWithTooltip()
+{
+    initQuillvaneResources();
+    qApp->setStyleSheet(readStyleSheet());
+    CMainWindow &w = mWin->w;
+    const QString longName = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUV"); // 22 bytes, as a device stores it
+    w.insertSerialDeviceList(QStringLiteral("1;9600,N,8,1;4AW_S;2.0.1;%1;0;3").arg(longName));
+    w.insertSerialDeviceList(QStringLiteral("2;9600,N,8,1;4AW_S;2.0.1;节点2;0;3"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget *table = mWin->table();
+    // Narrowed until the name column, which takes what the others leave, is too narrow
+    // for the long name.
+    const int needed = table->fontMetrics().horizontalAdvance(longName);
+    for (int width = 935; width > 400 && table->columnWidth(SERIAL_COL_NAME) >= needed - 20; width -= 10) {
+        w.resize(width, 550);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(table->columnWidth(SERIAL_COL_NAME) < needed - 20);
+    QVERIFY(table->columnWidth(SERIAL_COL_NAME) > needed / 2);
+
+    // Drawn shortened: the text ends before the cell's edge (in "…"), where a cut text
+    // would run into it.
+    QCoreApplication::processEvents();
+    const QRect cell = table->visualRect(table->model()->index(0, SERIAL_COL_NAME));
+    const QImage shown = table->viewport()->grab(cell).toImage();
+    bool inkNearRightEdge = false;
+    const QColor background = shown.pixelColor(1, 1);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = shown.width() - 4; x < shown.width() - 1; ++x)
+            inkNearRightEdge = inkNearRightEdge || qAbs(shown.pixelColor(x, y).value() - background.value()) > 60;
+    QVERIFY2(!inkNearRightEdge, "the name runs into the cell's edge instead of ending in an ellipsis");
+
+    // The mouse over the long name: its tooltip shows it whole.
+    QTest::mouseMove(table->viewport(), cell.center());
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), longName);
+    // Over a name that fits: no tooltip.
+    const QRect shortCell = table->visualRect(table->model()->index(1, SERIAL_COL_NAME));
+    QTest::mouseMove(table->viewport(), shortCell.center() + QPoint(0, 1));
+    QTest::mouseMove(table->viewport(), shortCell.center());
+    QTRY_VERIFY(!QToolTip::isVisible() || QToolTip::text() != longName);
+    QVERIFY(QToolTip::text() != QStringLiteral("节点2") || !QToolTip::isVisible());
+    qApp->setStyleSheet(QString());
+}
+
+void TestMainWindow::selectedRowKeepsIconsReadable_data()
+{
+    columnsShowWholeTexts_data();
+}
+
+// A row clicked with the mouse is selected; its blue icons stand out from the selection
+// as they do from an unselected row.
+void TestMainWindow::selectedRowKeepsIconsReadable()
+{
+    QFETCH(bool, serial);
+    initQuillvaneResources();
+    qApp->setStyleSheet(readStyleSheet());
+    CMainWindow &w = mWin->w;
+    mWin->addRows(serial, 3);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget *table = mWin->table();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(1, 1)).center());
+    QTRY_COMPARE(table->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(table->selectionModel()->selectedRows().first().row(), 1);
+    QCoreApplication::processEvents();
+
+    // The settings button's gear: the most distant colour in the button from the cell's
+    // background, which is the selection's on row 1.
+    const int column = serial ? int(SERIAL_COL_CONFIG) : int(NWK_COL_BASIC_CONFIG);
+    const auto contrast = [&](int row) {
+        const QImage image = table->viewport()->grab().toImage();
+        const QRect cell = table->visualRect(table->model()->index(row, column));
+        QPushButton *button = mWin->cellButton(row, column);
+        const QRect area(button->mapTo(table->viewport(), QPoint(0, 0)), button->size());
+        const QColor background = image.pixelColor(cell.left() + 2, cell.top() + 2);
+        int most = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                most = qMax(most, qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                                      + qAbs(c.blue() - background.blue()));
+            }
+        return most;
+    };
+    const int selected = contrast(1);
+    const int unselected = contrast(0);
+    QVERIFY2(selected >= 250, qPrintable(QStringLiteral("%1 (unselected row %2)").arg(selected).arg(unselected)));
+    QVERIFY2(selected * 10 >= unselected * 6,
+             qPrintable(QStringLiteral("%1 against %2").arg(selected).arg(unselected)));
     qApp->setStyleSheet(QString());
 }
 

@@ -12,6 +12,17 @@
 
 namespace {
 
+// The hex text of a datagram of `bytes` bytes, as the workers log it.
+QString hexText(int bytes)
+{
+    QString hex;
+    hex.reserve(3 * bytes);
+    for (int i = 0; i < bytes; ++i)
+        hex += QStringLiteral("%1 ").arg((i * 7) & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+    hex.chop(1);
+    return hex;
+}
+
 // Entries as the main window logs them: a stamp, the frame, a line break.
 QString entry(int n)
 {
@@ -31,12 +42,20 @@ struct Pane {
             qFatal("pane not shown");
     }
     // The point just right of character `column` of line `line` (both counted from 0),
-    // which must be in view.
+    // which must be in view. A long line is placed character by character.
     QPoint at(int line, int column)
     {
         const QFontMetrics metrics = view.viewport()->fontMetrics();
         const int top = view.verticalScrollBar()->value();
-        const int x = 4 - view.horizontalScrollBar()->value() + metrics.horizontalAdvance(view.lineText(line), column);
+        const QString text = view.lineText(line);
+        int advance = 0;
+        if (text.size() > 1024) {
+            for (int i = 0; i < column; ++i)
+                advance += metrics.horizontalAdvance(text.at(i));
+        } else {
+            advance = metrics.horizontalAdvance(text, column);
+        }
+        const int x = 4 - view.horizontalScrollBar()->value() + advance;
         return QPoint(x, (line - top) * metrics.lineSpacing() + metrics.lineSpacing() / 2);
     }
 };
@@ -54,6 +73,8 @@ private slots:
     void selectAllAndContextMenu();
     void keysScroll();
     void staysAtItsEndAsLinesArrive();
+    void longLineWholeReachableAndSelectable();
+    void burstKeepsEveryLineInOrder();
 };
 
 void TestMonitorView::keepsWhatAPlainTextPaneShows_data()
@@ -206,6 +227,75 @@ void TestMonitorView::staysAtItsEndAsLinesArrive()
     QVERIFY(kept < bar->maximum());
     pane.view.appendLine(entry(51), QColor("#ff0000"));
     QCOMPARE(bar->value(), kept);
+}
+
+// A 64 KB datagram's line: kept whole, reached sideways to its end, drawn where it is
+// placed, and selected there with the mouse to the character.
+void TestMonitorView::longLineWholeReachableAndSelectable()
+{
+    Pane pane(3);
+    const QString hex = hexText(64 * 1024);
+    pane.view.appendLine(QStringLiteral("2024-05-03 10:00:00.000-> ") + hex + QStringLiteral("\r\n"),
+                         QColor("#0000ff"));
+    QCoreApplication::processEvents();
+    const int line = 6;
+    const QString text = pane.view.lineText(line);
+    QVERIFY(text.endsWith(hex));
+    QCOMPARE(pane.view.lineCount(), 8);
+
+    // Sideways to the end: the last character of the line is in view, drawn.
+    QWidget *viewport = pane.view.viewport();
+    QScrollBar *sideways = pane.view.horizontalScrollBar();
+    QTest::keyClick(&pane.view, Qt::Key_Right);
+    sideways->setValue(sideways->maximum());
+    const QPoint end = pane.at(line, text.size());
+    QVERIFY2(viewport->rect().contains(end - QPoint(1, 0)),
+             qPrintable(QStringLiteral("%1,%2").arg(end.x()).arg(end.y())));
+    QVERIFY(end.x() > viewport->width() / 2);
+    const QImage image = viewport->grab().toImage();
+    const QPoint lastChar = pane.at(line, text.size() - 1);
+    bool inked = false;
+    const int lineHeight = viewport->fontMetrics().lineSpacing();
+    for (int x = lastChar.x(); x < end.x(); ++x)
+        for (int y = end.y() - lineHeight / 2; y < end.y() + lineHeight / 2; ++y)
+            inked = inked || QColor(image.pixel(x, y)).blue() > 2 * QColor(image.pixel(x, y)).red() + 40;
+    QVERIFY2(inked, "the last character of the long line is not drawn at its place");
+
+    // A drag over its last 20 characters selects exactly them.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pane.at(line, text.size() - 20));
+    QMouseEvent move(QEvent::MouseMove, end, viewport->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+    QCOMPARE(pane.view.selectedText(), text.right(20));
+
+    // Select all and copy: the whole line, as received.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&pane.view, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->text().contains(hex));
+}
+
+// Lines appended faster than the pane stores them in a turn: none lost, none out of
+// order, whether read at once or stored over the following turns.
+void TestMonitorView::burstKeepsEveryLineInOrder()
+{
+    Pane pane(0);
+    const QString hex = hexText(8 * 1024);
+    const int lines = 400;
+    for (int round = 0; round < 2; ++round) {
+        pane.view.clear();
+        for (int n = 0; n < lines; ++n)
+            pane.view.appendLine(QString::number(n) + QLatin1Char(' ') + hex, QColor(n % 2 ? "#0000ff" : "#ff0000"));
+        // First round: stored by the event loop, unread; second: read at once.
+        if (round == 0)
+            QTRY_VERIFY(!pane.view.hasQueuedLines());
+        QCOMPARE(pane.view.lineCount(), lines);
+        for (int n : {0, 1, lines / 2, lines - 1}) {
+            QCOMPARE(pane.view.lineText(n), QString::number(n) + QLatin1Char(' ') + hex);
+            QCOMPARE(pane.view.lineColor(n), QColor(n % 2 ? "#0000ff" : "#ff0000"));
+        }
+        QVERIFY(!pane.view.hasQueuedLines());
+    }
 }
 
 QTEST_MAIN(TestMonitorView)

@@ -53,6 +53,15 @@ void CComboBox::fitPopupToItems()
         list->setFixedWidth(needed);
 }
 
+void CComboBox::showPopup()
+{
+    // The list is sized to its items; it opens at least as wide as the box.
+    QAbstractItemView *list = view();
+    if (list->maximumWidth() < width())
+        list->setFixedWidth(width());
+    QComboBox::showPopup();
+}
+
 QRect CComboBox::textRect() const
 {
     QStyleOptionComboBox option;

@@ -24,6 +24,9 @@ public:
     // the middle with "…" when the face is too narrow for it.
     QString shownText() const;
 
+    // Opens the list at least as wide as the box, however narrow its items made it.
+    void showPopup() override;
+
 signals:
     void clicked();
 

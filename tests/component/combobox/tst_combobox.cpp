@@ -14,6 +14,8 @@ private slots:
     void shownText();
     void leftPressAnnouncesBeforeListOpens();
     void otherButtonsDoNotAnnounce();
+    void listOpensAtLeastAsWideAsTheBox_data();
+    void listOpensAtLeastAsWideAsTheBox();
 };
 
 void TestComboBox::adjustItemWidth_data()
@@ -109,6 +111,40 @@ void TestComboBox::otherButtonsDoNotAnnounce()
     QTest::mousePress(&box, Qt::MiddleButton);
     QTest::mouseRelease(&box, Qt::MiddleButton);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestComboBox::listOpensAtLeastAsWideAsTheBox_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("wider"); // the items need more than the box
+    QTest::newRow("short port names") << QStringList{"ttyS0", "ttyUSB0"} << false;
+    QTest::newRow("long port descriptions")
+        << QStringList{"ttyUSB0 <-> USB-Serial Controller D (Prolific Technology Inc.)", "ttyS0"} << true;
+}
+
+// As the connect dialog fills it: items, then the list fitted to them; a click opens it.
+void TestComboBox::listOpensAtLeastAsWideAsTheBox()
+{
+    QFETCH(QStringList, items);
+    QFETCH(bool, wider);
+    QWidget window;
+    CComboBox box(&window);
+    box.setGeometry(10, 10, 260, 24);
+    box.addItems(items);
+    box.fitPopupToItems();
+    const int fitted = box.view()->width();
+    window.resize(400, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QWidget *popup = box.view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    // The list itself, not only the frame around it.
+    QVERIFY2(popup->width() >= box.width(), qPrintable(QString::number(popup->width())));
+    QVERIFY2(box.view()->width() >= box.width(), qPrintable(QString::number(box.view()->width())));
+    if (wider)
+        QVERIFY(box.view()->width() >= fitted);
+    box.hidePopup();
 }
 
 QTEST_MAIN(TestComboBox)
