@@ -54,6 +54,7 @@ void CNetworkThread::start()
     connect(mTcpSocket, SIGNAL(disconnected()), this, SLOT(tcpDataReceived()));
 
     mDeviceList.clear();
+    mDevicePositions.clear();
 }
 
 // ---- UDP side -------------------------------------------------------------------
@@ -134,11 +135,21 @@ void CNetworkThread::handOnWriteResult(int index, const QString &result)
         emit nwkWriteParaResultSignal(index, result);
 }
 
+namespace {
+
+quint64 macKey(const quint8 *mac)
+{
+    quint64 key = 0;
+    for (int i = 0; i < 6; ++i)
+        key = (key << 8) | mac[i];
+    return key;
+}
+
+} // namespace
+
 int CNetworkThread::deviceIndex(const quint8 *mac) const
 {
-    NetworkDevice_t probe;
-    std::memcpy(probe.devMac, mac, sizeof probe.devMac);
-    return searchSameMACDev(probe, mDeviceList) - 1;
+    return mDevicePositions.value(macKey(mac), -1);
 }
 
 void CNetworkThread::startDeviceScan(QString scanInfo)
@@ -152,6 +163,7 @@ void CNetworkThread::startDeviceScan(QString scanInfo)
     // Emptied now, together with the device table, so that a row and a list position
     // always name the same device.
     mDeviceList.clear();
+    mDevicePositions.clear();
     auto *timer = new QTimer(this);
     connect(timer, SIGNAL(timeout()), this, SLOT(sendDeviceScanCmd()));
     timer->start(kScanIntervalMs);
@@ -273,7 +285,8 @@ void CNetworkThread::updDataProcess(QByteArray buf)
 
     if (frame.cmd == (UDP_RSP_FLAG | UDP_DEV_SCAN_CMD)) {
         const NetworkDevice_t device = udpScanDeviceCmdRsp(bytes);
-        if (searchSameMACDev(device, mDeviceList) == 0) {
+        if (deviceIndex(device.devMac) < 0) {
+            mDevicePositions.insert(macKey(device.devMac), mDeviceList.size());
             mDeviceList.append(device);
             emit findNewDeviceSignal(nwkDeviceInfoPack(device));
         }
@@ -406,10 +419,10 @@ void CNetworkThread::startTcpConnect(QString devMac)
     NetworkDevice_t probe;
     if (!nwkMacFromString(devMac, probe.devMac))
         return;
-    const int position = searchSameMACDev(probe, mDeviceList);
-    if (position == 0)
+    const int position = deviceIndex(probe.devMac);
+    if (position < 0)
         return;
-    const NetworkDevice_t &device = mDeviceList.at(position - 1);
+    const NetworkDevice_t &device = mDeviceList.at(position);
     if (device.modusTcpMode == 0) {
         emit tcpConnectStatusSignal(QStringLiteral("mode error"));
         return;

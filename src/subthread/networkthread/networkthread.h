@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -93,6 +94,9 @@ private:
     QByteArray mUdpReadBuffer;
 
     QList<NetworkDevice_t> mDeviceList;
+    // Position in mDeviceList by MAC (the six bytes as one number): a scan answered by
+    // thousands of modules would otherwise compare every reply with every device found.
+    QHash<quint64, int> mDevicePositions;
     QHostAddress mScanTargetIP;
     quint16 mScanTargetPort = 0;
     int mScanCount = 0;
