@@ -21,8 +21,8 @@ const char *const kSignals[] = {
 
 } // namespace
 
-NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *worker)
-    : worker(worker)
+NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *probed)
+    : worker(probed)
     , monitor(this, kSignals[0])
     , udpStatus(this, kSignals[1])
     , tcpStatus(this, kSignals[2])
@@ -35,7 +35,7 @@ NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *worker)
     , modbus(this, kSignals[9])
 {
     for (const char *signal : kSignals)
-        connect(worker, signal, this, signal);
+        connect(probed, signal, this, signal);
 }
 
 void NetworkWorkerProbe::call(const char *slot)
