@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the lines changed since BASE (committed or not) against .clang-format and fails
 # on any difference, printing what clang-format would make of them. Old code keeps its
-# layout: only lines changed since the check began are held to it.
+# layout: only lines changed since the check began are held to it. New files count once
+# git knows them (added or committed).
 # QUILLVANE_FORMAT_BASE=<commit> checks from another commit instead (an ancestor of HEAD).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -9,6 +10,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 # The commit where the check began.
 BASE="${QUILLVANE_FORMAT_BASE:-@FORMAT_CHECK_BASE@}"
 
+if [ "$BASE" = "@FORMAT_CHECK_BASE@" ]; then
+    echo "format check: no base commit set in $0 (or QUILLVANE_FORMAT_BASE)" >&2
+    exit 2
+fi
 if ! git rev-parse --quiet --verify "$BASE^{commit}" >/dev/null; then
     echo "format check: base commit '$BASE' not found (a full clone is needed)" >&2
     exit 2

@@ -71,5 +71,6 @@ void TestCommon::nameCodecIsGb2312()
     QCOMPARE(nameCodec()->toUnicode(bytes), QStringLiteral("车间"));
 }
 
-QTEST_MAIN(TestCommon)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestCommon)
 #include "tst_common.moc"

@@ -287,5 +287,6 @@ void BenchMainWindow::monitorPane()
           double(afterResize - before) / lines);
 }
 
-QTEST_MAIN(BenchMainWindow)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchMainWindow)
 #include "bench_mainwindow.moc"

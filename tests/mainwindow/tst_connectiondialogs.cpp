@@ -496,5 +496,6 @@ void TestConnectionDialogs::serialAllRatesScan()
     serialDisconnect();
 }
 
-QTEST_MAIN(TestConnectionDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestConnectionDialogs)
 #include "tst_connectiondialogs.moc"

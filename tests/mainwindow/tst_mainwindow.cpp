@@ -944,5 +944,6 @@ void TestMainWindow::columnsShowWholeTexts()
     qApp->setStyleSheet(QString());
 }
 
-QTEST_MAIN(TestMainWindow)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

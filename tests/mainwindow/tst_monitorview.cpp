@@ -208,5 +208,6 @@ void TestMonitorView::staysAtItsEndAsLinesArrive()
     QCOMPARE(bar->value(), kept);
 }
 
-QTEST_MAIN(TestMonitorView)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMonitorView)
 #include "tst_monitorview.moc"

@@ -447,5 +447,6 @@ void TestTestDispatch::pollPeer(int row, quint8 unit, ModbusPeer *peer)
         QVERIFY2(lines.contains(QString::fromLatin1(frame.toHex(' ').toUpper())), frame.toHex(' ').constData());
 }
 
-QTEST_MAIN(TestTestDispatch)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDispatch)
 #include "tst_testdispatch.moc"

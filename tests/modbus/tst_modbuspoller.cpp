@@ -528,5 +528,6 @@ void TestModbusPoller::endToEndOverTcpPeer()
     poller.stopPolling();
 }
 
-QTEST_MAIN(TestModbusPoller)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestModbusPoller)
 #include "tst_modbuspoller.moc"

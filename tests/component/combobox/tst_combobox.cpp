@@ -111,5 +111,6 @@ void TestComboBox::otherButtonsDoNotAnnounce()
     QCOMPARE(spy.count(), 0);
 }
 
-QTEST_MAIN(TestComboBox)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestComboBox)
 #include "tst_combobox.moc"

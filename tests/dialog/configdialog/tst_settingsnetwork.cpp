@@ -397,5 +397,6 @@ void TestSettingsNetwork::enterKeepsTypedValues()
     QVERIFY(stayedOpen);
 }
 
-QTEST_MAIN(TestSettingsNetwork)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSettingsNetwork)
 #include "tst_settingsnetwork.moc"

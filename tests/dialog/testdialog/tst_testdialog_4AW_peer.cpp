@@ -257,5 +257,6 @@ void TestTestDialog4AWPeer::writesWithinOneCycleReachModule()
     QVERIFY(boxes.boxes.isEmpty());
 }
 
-QTEST_MAIN(TestTestDialog4AWPeer)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDialog4AWPeer)
 #include "tst_testdialog_4AW_peer.moc"

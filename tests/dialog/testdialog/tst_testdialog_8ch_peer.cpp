@@ -317,5 +317,6 @@ void TestEightChannelTestDialogPeer::splitTcpReplyShown()
     window->close();
 }
 
-QTEST_MAIN(TestEightChannelTestDialogPeer)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestEightChannelTestDialogPeer)
 #include "tst_testdialog_8ch_peer.moc"

@@ -539,5 +539,6 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
     h.checkEndsAfterThreeMisses(mBoxes);
 }
 
-QTEST_MAIN(TestAnalogTestDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestAnalogTestDialogs)
 #include "tst_testdialog_analog.moc"
