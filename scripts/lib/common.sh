@@ -8,7 +8,7 @@ PACKAGES=(
     qtbase5-dev libqt5serialport5-dev
     fonts-font-awesome
     libmodbus-dev socat iproute2 util-linux
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth imagemagick fonts-wqy-microhei
 )
 

@@ -32,5 +32,6 @@ void BenchHexText::hexText()
     QCOMPARE(text.size(), 3 * size - 1);
 }
 
-QTEST_MAIN(BenchHexText)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchHexText)
 #include "bench_hextext.moc"

@@ -103,5 +103,6 @@ void TestCommon::devNameText()
     QCOMPARE(::devNameText(field.constData(), field.size()), text);
 }
 
-QTEST_MAIN(TestCommon)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestCommon)
 #include "tst_common.moc"

@@ -59,5 +59,6 @@ void TestModuleCatalog::codesArePairedAndUnique()
     QCOMPARE(moduleTypeText(ModuleLink::Ethernet, DEV_4AW_E), QStringLiteral("未知设备"));
 }
 
-QTEST_MAIN(TestModuleCatalog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestModuleCatalog)
 #include "tst_modulecatalog.moc"

@@ -342,5 +342,6 @@ void BenchMainWindow::monitorLineLength()
           int(hex.size()), ms(appendNs), ms(paintedNs));
 }
 
-QTEST_MAIN(BenchMainWindow)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchMainWindow)
 #include "bench_mainwindow.moc"

@@ -343,5 +343,6 @@ void BenchMainWindowNetwork::pollingWithMonitorShown()
           workerCpuMs / seconds / 10, (windowCpuMs + workerCpuMs) / seconds / 10, processCpuMs / seconds / 10);
 }
 
-QTEST_MAIN(BenchMainWindowNetwork)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchMainWindowNetwork)
 #include "bench_mainwindow_network.moc"

@@ -582,5 +582,6 @@ void TestConnectionDialogs::serialLineLost()
     mWin->clearDeviceList();
 }
 
-QTEST_MAIN(TestConnectionDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestConnectionDialogs)
 #include "tst_connectiondialogs.moc"

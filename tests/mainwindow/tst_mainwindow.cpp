@@ -1106,5 +1106,6 @@ void TestMainWindow::selectedRowKeepsIconsReadable()
     qApp->setStyleSheet(QString());
 }
 
-QTEST_MAIN(TestMainWindow)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

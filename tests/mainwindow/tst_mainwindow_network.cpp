@@ -211,5 +211,6 @@ void TestMainWindowNetwork::manyDevicesOneBroadcast()
     finishWorkerThread(window.serialThread());
 }
 
-QTEST_MAIN(TestMainWindowNetwork)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMainWindowNetwork)
 #include "tst_mainwindow_network.moc"

@@ -298,5 +298,6 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
     }
 }
 
-QTEST_MAIN(TestMonitorView)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMonitorView)
 #include "tst_monitorview.moc"

@@ -77,5 +77,6 @@ void TestTestDialogDispatch::typeTextsAreUnique()
     }
 }
 
-QTEST_MAIN(TestTestDialogDispatch)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDialogDispatch)
 #include "tst_testdialogdispatch.moc"

@@ -482,5 +482,6 @@ void TestTestDispatch::serialWindowLineLost()
     QCOMPARE(deviceHandleCount(path), 0);
 }
 
-QTEST_MAIN(TestTestDispatch)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDispatch)
 #include "tst_testdispatch.moc"

@@ -61,5 +61,6 @@ void BenchModbusReply::largestReply()
     QVERIFY(sum != 0);
 }
 
-QTEST_GUILESS_MAIN(BenchModbusReply)
+#include "support/testmain.h"
+QUILLVANE_TEST_GUILESS_MAIN(BenchModbusReply)
 #include "bench_modbusreply.moc"

@@ -277,5 +277,6 @@ void TestModbusFrame::valueTexts()
     QCOMPARE(text, expected);
 }
 
-QTEST_APPLESS_MAIN(TestModbusFrame)
+#include "support/testmain.h"
+QUILLVANE_TEST_APPLESS_MAIN(TestModbusFrame)
 #include "tst_modbusframe.moc"

@@ -43,9 +43,9 @@ const QByteArray kDataB = hex("3600 0000");
 // A window as the engine sees it: read A (4 input registers), read B (2 holding
 // registers), what it decoded, and every signal the engine gave it.
 struct FakeWindow {
-    explicit FakeWindow(int connectStatus, const ModbusPollSettings_t &settings = ModbusPollSettings_t())
-        : connectStatus(connectStatus)
-        , poller(connectStatus, settings)
+    explicit FakeWindow(int status, const ModbusPollSettings_t &settings = ModbusPollSettings_t())
+        : connectStatus(status)
+        , poller(status, settings)
         , sent(&poller, SIGNAL(sendModbusCmdSignal(QByteArray)))
         , monitor(&poller, SIGNAL(monitorInfoSignal(QString, QColor)))
         , connectFailed(&poller, SIGNAL(connectFailedSignal()))
@@ -610,5 +610,6 @@ void TestModbusPoller::endToEndOverTcpPeer()
     poller.stopPolling();
 }
 
-QTEST_MAIN(TestModbusPoller)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestModbusPoller)
 #include "tst_modbuspoller.moc"

@@ -165,5 +165,6 @@ void InstallProbe::manualOpensFromTheInstalledFolder()
     QCOMPARE(file.readLine(), (type + "\n").toUtf8());
 }
 
-QTEST_MAIN(InstallProbe)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(InstallProbe)
 #include "installprobe.moc"

@@ -257,5 +257,6 @@ void TestInstall::programOnlyBuildNeedsNoTestPackages()
     QVERIFY2(with.exitCode != 0, qPrintable(with.output));
 }
 
-QTEST_MAIN(TestInstall)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestInstall)
 #include "tst_install.moc"

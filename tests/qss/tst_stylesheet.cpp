@@ -10,16 +10,6 @@
 #include "dialog/configdialog/connectdialog.h"
 #include "dialog/configdialog/searchdialog.h"
 
-static QStringList g_warnings;
-static QtMessageHandler g_previous = nullptr;
-
-static void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg)
-        g_warnings << message;
-    g_previous(type, context, message);
-}
-
 class TestStyleSheet : public QObject
 {
     Q_OBJECT
@@ -82,10 +72,9 @@ void TestStyleSheet::selectsEveryNamedWidget()
     QVERIFY(readStyleSheet().contains(selector));
 }
 
+// A sheet Qt cannot parse warns, and a warning fails the test (support/testmain.h).
 void TestStyleSheet::parsesAndPaints()
 {
-    g_warnings.clear();
-    g_previous = qInstallMessageHandler(recordWarnings);
     qApp->setStyleSheet(readStyleSheet());
 
     // The dialog body: white with a 1px #147EBD border.
@@ -96,10 +85,8 @@ void TestStyleSheet::parsesAndPaints()
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     const QImage image = body.grab().toImage();
-    qInstallMessageHandler(g_previous);
     qApp->setStyleSheet(QString());
 
-    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
     QCOMPARE(image.pixelColor(0, 20), QColor(QStringLiteral("#147EBD")));
     QCOMPARE(image.pixelColor(30, 20), QColor(Qt::white));
 }
@@ -185,5 +172,6 @@ void TestStyleSheet::searchingButtonIsGrey()
     QVERIFY2(isGrey(ground()), qPrintable(ground().name()));
 }
 
-QTEST_MAIN(TestStyleSheet)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestStyleSheet)
 #include "tst_stylesheet.moc"

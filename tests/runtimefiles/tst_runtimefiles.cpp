@@ -115,5 +115,6 @@ void TestRuntimeFiles::noStrayManuals()
     QCOMPARE(present, expected);
 }
 
-QTEST_MAIN(TestRuntimeFiles)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestRuntimeFiles)
 #include "tst_runtimefiles.moc"

@@ -22,8 +22,8 @@ const char *const kSignals[] = {
 
 } // namespace
 
-NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *worker)
-    : worker(worker)
+NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *probed)
+    : worker(probed)
     , monitor(this, kSignals[0])
     , udpStatus(this, kSignals[1])
     , tcpStatus(this, kSignals[2])
@@ -37,7 +37,7 @@ NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *worker)
     , unreadable(this, kSignals[10])
 {
     for (const char *signal : kSignals)
-        connect(worker, signal, this, signal);
+        connect(probed, signal, this, signal);
 }
 
 void NetworkWorkerProbe::call(const char *slot)

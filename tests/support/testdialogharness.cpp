@@ -70,9 +70,9 @@ QString colourName(CCircleLight::LightColor colour)
 
 } // namespace
 
-TestDialogHarness::TestDialogHarness(const QString &type, int connectStatus)
-    : connectStatus(connectStatus)
-    , window(openWindow(type, connectStatus))
+TestDialogHarness::TestDialogHarness(const QString &type, int status)
+    : connectStatus(status)
+    , window(openWindow(type, status))
     , sent(window.get(), SIGNAL(sendModbusCmdSignal(QByteArray)))
 {
 }

@@ -39,13 +39,13 @@ void CSwitchButton::mousePressEvent(QMouseEvent *)
     emit checkedChanged(!checked);
 }
 
-void CSwitchButton::setChecked(bool checked)
+void CSwitchButton::setChecked(bool on)
 {
-    if (this->checked == checked)
+    if (this->checked == on)
         return;
-    this->checked = checked;
+    this->checked = on;
     step = width() / 50;
-    endX = restPosition(checked);
+    endX = restPosition(on);
     timer->start();
 }
 
@@ -151,48 +151,48 @@ void CSwitchButton::drawText(QPainter *painter)
     painter->restore();
 }
 
-void CSwitchButton::setButtonStyle(CSwitchButton::ButtonStyle buttonStyle)
+void CSwitchButton::setButtonStyle(CSwitchButton::ButtonStyle style)
 {
-    this->buttonStyle = buttonStyle;
+    this->buttonStyle = style;
     update();
 }
 
-void CSwitchButton::setBgColor(QColor bgColorOff, QColor bgColorOn)
+void CSwitchButton::setBgColor(QColor off, QColor on)
 {
-    this->bgColorOff = bgColorOff;
-    this->bgColorOn = bgColorOn;
+    this->bgColorOff = off;
+    this->bgColorOn = on;
     update();
 }
 
-void CSwitchButton::setSliderColor(QColor sliderColorOff, QColor sliderColorOn)
+void CSwitchButton::setSliderColor(QColor off, QColor on)
 {
-    this->sliderColorOff = sliderColorOff;
-    this->sliderColorOn = sliderColorOn;
+    this->sliderColorOff = off;
+    this->sliderColorOn = on;
     update();
 }
 
-void CSwitchButton::setTextColor(QColor textColorOff, QColor textColorOn)
+void CSwitchButton::setTextColor(QColor off, QColor on)
 {
-    this->textColorOff = textColorOff;
-    this->textColorOn = textColorOn;
+    this->textColorOff = off;
+    this->textColorOn = on;
     update();
 }
 
-void CSwitchButton::setText(QString textOff, QString textOn)
+void CSwitchButton::setText(QString off, QString on)
 {
-    this->textOff = textOff;
-    this->textOn = textOn;
+    this->textOff = off;
+    this->textOn = on;
     update();
 }
 
-void CSwitchButton::setSpace(int space)
+void CSwitchButton::setSpace(int value)
 {
-    this->space = space;
+    this->space = value;
     update();
 }
 
-void CSwitchButton::setRectRadius(int rectRadius)
+void CSwitchButton::setRectRadius(int radius)
 {
-    this->rectRadius = rectRadius;
+    this->rectRadius = radius;
     update();
 }

@@ -151,25 +151,25 @@ QRadioButton *CChannelPanel::createValueSwitch()
 ModbusRead_t CChannelPanel::lampRead(int first)
 {
     return {MODBUS_READ_DISCRETE_INPUTS, quint16(first), quint16(mCircleLight.size()),
-            [this](const QByteArray &data) { showLamps(data); }};
+            [this](const QByteArray &reply) { showLamps(reply); }};
 }
 
 ModbusRead_t CChannelPanel::switchRead(int first)
 {
     return {MODBUS_READ_COILS, quint16(first), quint16(mSwitchButton.size()),
-            [this](const QByteArray &data) { showSwitches(data); }};
+            [this](const QByteArray &reply) { showSwitches(reply); }};
 }
 
-void CChannelPanel::showLamps(const QByteArray &data)
+void CChannelPanel::showLamps(const QByteArray &reply)
 {
     for (int k = 0; k < mCircleLight.size(); ++k)
-        mCircleLight.at(k)->setLightColor(modbusBit(data, k) ? CCircleLight::green : CCircleLight::gray);
+        mCircleLight.at(k)->setLightColor(modbusBit(reply, k) ? CCircleLight::green : CCircleLight::gray);
 }
 
-void CChannelPanel::showSwitches(const QByteArray &data)
+void CChannelPanel::showSwitches(const QByteArray &reply)
 {
     for (int k = 0; k < mSwitchButton.size(); ++k)
-        mSwitchButton.at(k)->setChecked(modbusBit(data, k));
+        mSwitchButton.at(k)->setChecked(modbusBit(reply, k));
 }
 
 bool CChannelPanel::showActualValues() const
@@ -177,22 +177,22 @@ bool CChannelPanel::showActualValues() const
     return m_pValueSwitchBtn && m_pValueSwitchBtn->isChecked();
 }
 
-void CChannelPanel::showCurrents(const QByteArray &data, int firstReg, bool signedValues)
+void CChannelPanel::showCurrents(const QByteArray &reply, int firstReg, bool signedValues)
 {
     const bool actual = showActualValues();
     for (int k = 0; k < m_pADI.size(); ++k) {
-        const int raw = signedValues ? int(modbusSignedRegister(data, firstReg + k))
-                                     : int(modbusRegister(data, firstReg + k));
+        const int raw = signedValues ? int(modbusSignedRegister(reply, firstReg + k))
+                                     : int(modbusRegister(reply, firstReg + k));
         m_pADI.at(k)->setText(actual ? analogCurrentText(raw) : QString::number(raw));
     }
 }
 
-void CChannelPanel::showOutputs(const QByteArray &data, int firstReg)
+void CChannelPanel::showOutputs(const QByteArray &reply, int firstReg)
 {
     for (int k = 0; k < m_pAQ.size(); ++k) {
         QLineEdit *edit = m_pAQ.at(k);
         // The user is typing there: keep the text until editing ends.
         if (!edit->hasFocus())
-            edit->setText(QString::number(modbusRegister(data, firstReg + k)));
+            edit->setText(QString::number(modbusRegister(reply, firstReg + k)));
     }
 }

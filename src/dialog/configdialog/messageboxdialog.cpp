@@ -71,7 +71,8 @@ int CMessageBoxDialog::showMessageBox(const QString &titleText, const QString &c
         return hook(titleText, contentText, contentIcon, isModelWindow);
 
     // The picture is shown at its own size; one that does not load gives a 0x0 label.
-    const QImage image(contentIcon);
+    // No path, no picture: nothing to open (QImage would warn about the empty name).
+    const QImage image = contentIcon.isEmpty() ? QImage() : QImage(contentIcon);
 
     CMessageBoxDialog *box = new CMessageBoxDialog(parent);
     box->m_widgetTitle->setTitle(titleText);

@@ -73,9 +73,9 @@ CTestDialog_4AW::CTestDialog_4AW(int modbusID, QWidget *parent)
 {
     const QVector<ModbusRead_t> reads = {
         {MODBUS_READ_INPUT_REGISTERS, 0, kInputRegisterCount,
-         [this](const QByteArray &data) { showInputRegisters(data); }},
+         [this](const QByteArray &reply) { showInputRegisters(reply); }},
         {MODBUS_READ_HOLDING_REGISTERS, kHoldingFirst, kHoldingCount,
-         [this](const QByteArray &data) { showHoldingRegisters(data); }},
+         [this](const QByteArray &reply) { showHoldingRegisters(reply); }},
     };
     setupWindow(initWindow(), reads);
 
@@ -202,21 +202,21 @@ QWidget *CTestDialog_4AW::createChannelPage(int n)
     return page;
 }
 
-void CTestDialog_4AW::showInputRegisters(const QByteArray &data)
+void CTestDialog_4AW::showInputRegisters(const QByteArray &reply)
 {
     for (int n = 0; n < kChannels; ++n) {
-        mWeightValueLedit[n]->setText(gramText(modbusSignedDoubleRegister(data, AREA3_REG_CH0_VAL_H + 2 * n)));
-        mWeightCodeLedit[n]->setText(QString::number(modbusSignedDoubleRegister(data, 32 + 2 * n)));
+        mWeightValueLedit[n]->setText(gramText(modbusSignedDoubleRegister(reply, AREA3_REG_CH0_VAL_H + 2 * n)));
+        mWeightCodeLedit[n]->setText(QString::number(modbusSignedDoubleRegister(reply, 32 + 2 * n)));
     }
 }
 
-void CTestDialog_4AW::showHoldingRegisters(const QByteArray &data)
+void CTestDialog_4AW::showHoldingRegisters(const QByteArray &reply)
 {
-    auto value = [&data](int regCh0, int n) {
-        return modbusSignedDoubleRegister(data, holdingIndex(channelRegister(regCh0, n)));
+    auto value = [&reply](int regCh0, int n) {
+        return modbusSignedDoubleRegister(reply, holdingIndex(channelRegister(regCh0, n)));
     };
     // The switches never take the focus: they and the cached word follow every reply.
-    mCtrlFlag = modbusRegister(data, holdingIndex(AREA4_REG_CTRL_FLAG));
+    mCtrlFlag = modbusRegister(reply, holdingIndex(AREA4_REG_CTRL_FLAG));
     mCtrlFlagKnown = true;
     // Once the control-word writes have gone out, the module's report is the word the
     // next one builds on (the reply read before them was dropped).
@@ -232,7 +232,8 @@ void CTestDialog_4AW::showHoldingRegisters(const QByteArray &data)
         QComboBox *filter = mFilterGradeCbbox[n];
         if (!filter->hasFocus()) {
             // The low byte of the grade register, signed.
-            const int grade = qint8(modbusRegister(data, holdingIndex(channelRegister(AREA4_REG_CH0_FILTER_GRADE, n))) & 0xFF);
+            const int grade = qint8(modbusRegister(reply, holdingIndex(channelRegister(AREA4_REG_CH0_FILTER_GRADE, n)))
+                                    & 0xFF);
             if (grade >= 0 && grade < kFilterGrades) {
                 // A grade other than the one shown is written back at once (changeFilter).
                 filter->setCurrentIndex(grade);

@@ -59,11 +59,11 @@ QVector<ModbusRead_t> CAnalogTestDialog::analogReads(const AnalogChannelMix_t &m
     QVector<ModbusRead_t> reads;
     if (mix.inputRegisters > 0) {
         reads.append({MODBUS_READ_INPUT_REGISTERS, 0, quint16(mix.inputRegisters),
-                      [this, mix](const QByteArray &data) { showInputs(mix, data); }});
+                      [this, mix](const QByteArray &reply) { showInputs(mix, reply); }});
     }
     if (mix.outputs > 0) {
         reads.append({MODBUS_READ_HOLDING_REGISTERS, 0, quint16(mix.outputs),
-                      [this](const QByteArray &data) { showOutputs(data, 0); }});
+                      [this](const QByteArray &reply) { showOutputs(reply, 0); }});
     }
     return reads;
 }
@@ -94,13 +94,13 @@ void CAnalogTestDialog::build(const AnalogChannelMix_t &mix)
     setupWindow(content, analogReads(mix));
 }
 
-void CAnalogTestDialog::showInputs(const AnalogChannelMix_t &mix, const QByteArray &data)
+void CAnalogTestDialog::showInputs(const AnalogChannelMix_t &mix, const QByteArray &reply)
 {
     // Registers between the currents and the sensor states are not shown.
     if (mix.temperatures > 0) {
-        showTemperatures(data, 0);
-        showTemperatureStatus(data, mix.temperatureStatusFirst);
+        showTemperatures(reply, 0);
+        showTemperatureStatus(reply, mix.temperatureStatusFirst);
     }
     if (mix.currents > 0)
-        showCurrents(data, mix.currentFirst, mix.signedCurrents);
+        showCurrents(reply, mix.currentFirst, mix.signedCurrents);
 }

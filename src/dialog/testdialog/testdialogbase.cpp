@@ -165,17 +165,17 @@ QWidget *CTestDialogBase::createOutputPanel(int count, int pairsPerRow, bool but
     return createPanel(button, kAnalogPanel, grid);
 }
 
-void CTestDialogBase::showTemperatures(const QByteArray &data, int firstReg)
+void CTestDialogBase::showTemperatures(const QByteArray &reply, int firstReg)
 {
     const bool actual = showActualValues();
     for (int k = 0; k < m_pNTC.size(); ++k) {
-        const int raw = modbusSignedRegister(data, firstReg + k);
+        const int raw = modbusSignedRegister(reply, firstReg + k);
         m_pNTC.at(k)->setValue(actual ? temperatureText(raw) : QString::number(raw));
     }
 }
 
-void CTestDialogBase::showTemperatureStatus(const QByteArray &data, int firstReg)
+void CTestDialogBase::showTemperatureStatus(const QByteArray &reply, int firstReg)
 {
     for (int k = 0; k < m_pNTC.size(); ++k)
-        m_pNTC.at(k)->setStatus(modbusRegister(data, firstReg + k));
+        m_pNTC.at(k)->setStatus(modbusRegister(reply, firstReg + k));
 }

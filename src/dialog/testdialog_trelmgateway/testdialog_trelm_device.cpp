@@ -266,23 +266,23 @@ QVector<ModbusRead_t> CTestDialog_Trelm_Device::readSet()
     if (mMix.digitalOutputs > 0)
         reads.append(switchRead(mModbusStartAddr.doutStartAddr));
     if (mMix.analogInputs > 0)
-        reads.append({MODBUS_READ_INPUT_REGISTERS, quint16(mModbusStartAddr.ainStartAddr),
-                      quint16(mMix.analogInputs), [this](const QByteArray &data) {
+        reads.append({MODBUS_READ_INPUT_REGISTERS, quint16(mModbusStartAddr.ainStartAddr), quint16(mMix.analogInputs),
+                      [this](const QByteArray &reply) {
                           // Every reply holds this page's channels only, from its first one.
-                          showCurrents(data, 0, true);
-                          showTemperatures(data);
+                          showCurrents(reply, 0, true);
+                          showTemperatures(reply);
                       }});
     if (mMix.analogOutputs > 0)
         reads.append({MODBUS_READ_HOLDING_REGISTERS, quint16(mModbusStartAddr.aoutStartAddr),
-                      quint16(mMix.analogOutputs), [this](const QByteArray &data) { showOutputs(data, 0); }});
+                      quint16(mMix.analogOutputs), [this](const QByteArray &reply) { showOutputs(reply, 0); }});
     return reads;
 }
 
-void CTestDialog_Trelm_Device::showTemperatures(const QByteArray &data)
+void CTestDialog_Trelm_Device::showTemperatures(const QByteArray &reply)
 {
     const bool actual = showActualValues();
     for (int i = 0; i < m_pNTC.size(); ++i) {
-        const int raw = modbusSignedRegister(data, i);
+        const int raw = modbusSignedRegister(reply, i);
         CValueStatusLabel *label = m_pNTC.at(i);
         label->setValue(actual ? QString::number(raw / 10.0, 'f', 2) : QString::number(raw));
         label->setStatus(temperatureStatus(mMix.analogInputKind, raw));

@@ -62,5 +62,6 @@ void TestCircleLight::discAtLeftOfWideWidget()
     QVERIFY(image.pixelColor(30, 10) != QColor(0xE1, 0xE1, 0xE1));
 }
 
-QTEST_MAIN(TestCircleLight)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestCircleLight)
 #include "tst_circlelight.moc"

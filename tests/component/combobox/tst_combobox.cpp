@@ -147,5 +147,6 @@ void TestComboBox::listOpensAtLeastAsWideAsTheBox()
     box.hidePopup();
 }
 
-QTEST_MAIN(TestComboBox)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestComboBox)
 #include "tst_combobox.moc"

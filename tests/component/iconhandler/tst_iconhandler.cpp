@@ -108,5 +108,6 @@ void TestIconHandler::titleBarButtons()
     QCOMPARE(maxBtn->text(), icons->iconText(QChar(CIconHandler::GLYPH_RESTORE)));
 }
 
-QTEST_MAIN(TestIconHandler)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestIconHandler)
 #include "tst_iconhandler.moc"

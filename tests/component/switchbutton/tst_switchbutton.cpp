@@ -120,5 +120,6 @@ void TestSwitchButton::resizeMovesSliderAtOnce()
     QVERIFY(pixel(&sw, 40, 15) != SLIDER_ON);
 }
 
-QTEST_MAIN(TestSwitchButton)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSwitchButton)
 #include "tst_switchbutton.moc"

@@ -262,5 +262,6 @@ void TestTitleBar::setTitle()
     QCOMPARE(w.label("mTitleLabel")->text(), QStringLiteral("警  告"));
 }
 
-QTEST_MAIN(TestTitleBar)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTitleBar)
 #include "tst_titlebar.moc"

@@ -65,5 +65,6 @@ void TestValueStatusLabel::status()
     QCOMPARE(int(label.findChild<CCircleLight *>()->color()), lamp);
 }
 
-QTEST_MAIN(TestValueStatusLabel)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestValueStatusLabel)
 #include "tst_valuestatuslabel.moc"

@@ -454,5 +454,6 @@ void TestBasicConfigDialog::typedInput()
     QCOMPARE(e->text(), kept);
 }
 
-QTEST_MAIN(TestBasicConfigDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestBasicConfigDialog)
 #include "tst_basicconfigdialog.moc"

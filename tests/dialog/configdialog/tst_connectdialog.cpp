@@ -450,5 +450,6 @@ void TestConnectDialog::longPortName()
     QCOMPARE(recorder.events, QStringList{"start serial " + longName + ";9600;NONE;1bit"});
 }
 
-QTEST_MAIN(TestConnectDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestConnectDialog)
 #include "tst_connectdialog.moc"

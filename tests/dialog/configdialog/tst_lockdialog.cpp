@@ -146,5 +146,6 @@ void TestLockDialog::closeButtonSendsNothing()
     QCOMPARE(sent.count(), 0);
 }
 
-QTEST_MAIN(TestLockDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestLockDialog)
 #include "tst_lockdialog.moc"

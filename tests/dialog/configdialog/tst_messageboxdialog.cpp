@@ -173,5 +173,6 @@ void TestMessageBoxDialog::hookReceivesInsteadOfBox()
     QCOMPARE(calls.size(), 2);
 }
 
-QTEST_MAIN(TestMessageBoxDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMessageBoxDialog)
 #include "tst_messageboxdialog.moc"

@@ -215,5 +215,6 @@ void TestModbusConfigDialog::typedInput()
     QCOMPARE(e->text(), kept);
 }
 
-QTEST_MAIN(TestModbusConfigDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestModbusConfigDialog)
 #include "tst_modbusconfigdialog.moc"

@@ -235,5 +235,6 @@ void TestMqttConfigDialog::typedInput()
     QCOMPARE(e->text(), kept);
 }
 
-QTEST_MAIN(TestMqttConfigDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestMqttConfigDialog)
 #include "tst_mqttconfigdialog.moc"

@@ -62,5 +62,6 @@ void TestNwkSettingsDialog::writeResult()
     QVERIFY(d->isVisible());
 }
 
-QTEST_MAIN(TestNwkSettingsDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestNwkSettingsDialog)
 #include "tst_nwksettingsdialog.moc"

@@ -422,5 +422,6 @@ void TestSearchDialog::everyCloseStopsScan()
     QCOMPARE(recorder.events, QStringList{"stop"});
 }
 
-QTEST_MAIN(TestSearchDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSearchDialog)
 #include "tst_searchdialog.moc"

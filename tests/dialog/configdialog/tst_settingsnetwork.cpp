@@ -639,5 +639,6 @@ void TestSettingsNetwork::lateAnswer()
     QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
 }
 
-QTEST_MAIN(TestSettingsNetwork)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSettingsNetwork)
 #include "tst_settingsnetwork.moc"

@@ -226,5 +226,6 @@ void TestSettingsSerial::unreadableWriteReply()
     QCOMPARE(cell(0, 4), QStringLiteral("称重"));
 }
 
-QTEST_MAIN(TestSettingsSerial)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSettingsSerial)
 #include "tst_settingsserial.moc"

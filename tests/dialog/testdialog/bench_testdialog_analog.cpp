@@ -61,5 +61,6 @@ void BenchAnalogTestDialog::largestReply()
     QCOMPARE(window->currentFields().at(31)->text(), actual ? QString("19.38") : QString("26784"));
 }
 
-QTEST_MAIN(BenchAnalogTestDialog)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchAnalogTestDialog)
 #include "bench_testdialog_analog.moc"

@@ -780,5 +780,6 @@ void TestTestDialog4AW::silentModuleEndsTest()
     QCOMPARE(silent.sent.count(), sent);
 }
 
-QTEST_MAIN(TestTestDialog4AW)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDialog4AW)
 #include "tst_testdialog_4AW.moc"

@@ -47,9 +47,9 @@ qint32 holdingDouble(ModbusPeer &peer, int reg)
 // The window opened as a "4AW_S" row opens it, wired to its own serial worker as the
 // main window wires it, shown and active, polling the peer at the far end of the pair.
 struct WeighingOnLine {
-    WeighingOnLine(ModbusPeer *peer, SocatPtyPair *pair)
-        : peer(peer)
-        , pair(pair)
+    WeighingOnLine(ModbusPeer *modbusPeer, SocatPtyPair *ptyPair)
+        : peer(modbusPeer)
+        , pair(ptyPair)
     {
     }
     ~WeighingOnLine()
@@ -257,5 +257,6 @@ void TestTestDialog4AWPeer::writesWithinOneCycleReachModule()
     QVERIFY(boxes.boxes.isEmpty());
 }
 
-QTEST_MAIN(TestTestDialog4AWPeer)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDialog4AWPeer)
 #include "tst_testdialog_4AW_peer.moc"

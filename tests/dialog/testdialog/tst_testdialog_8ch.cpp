@@ -789,5 +789,6 @@ void TestEightChannelTestDialogs::silentDeviceEndsTest()
     h.checkEndsAfterThreeMisses(mBoxes);
 }
 
-QTEST_MAIN(TestEightChannelTestDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestEightChannelTestDialogs)
 #include "tst_testdialog_8ch.moc"

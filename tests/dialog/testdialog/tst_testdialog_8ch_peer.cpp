@@ -490,5 +490,6 @@ void TestEightChannelTestDialogPeer::brokenPeerEndsTest()
     QCOMPARE(h.text("ADI0"), QString());
 }
 
-QTEST_MAIN(TestEightChannelTestDialogPeer)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestEightChannelTestDialogPeer)
 #include "tst_testdialog_8ch_peer.moc"

@@ -600,5 +600,6 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
     h.checkEndsAfterThreeMisses(mBoxes);
 }
 
-QTEST_MAIN(TestAnalogTestDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestAnalogTestDialogs)
 #include "tst_testdialog_analog.moc"

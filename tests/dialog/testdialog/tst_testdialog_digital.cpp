@@ -426,5 +426,6 @@ void TestDigitalTestDialogs::timeOutMessage()
     QVERIFY(!w->isVisible());
 }
 
-QTEST_MAIN(TestDigitalTestDialogs)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestDigitalTestDialogs)
 #include "tst_testdialog_digital.moc"

@@ -433,5 +433,6 @@ void TestTestDialogBase::outputEditsWriteAndSkipReadBackWhileTyped()
     QCOMPARE(aq1->text(), QString("27648"));
 }
 
-QTEST_MAIN(TestTestDialogBase)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTestDialogBase)
 #include "tst_testdialogbase.moc"

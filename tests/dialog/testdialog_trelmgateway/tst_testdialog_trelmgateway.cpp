@@ -569,5 +569,6 @@ void TestTrelmGateway::dispatch()
     QVERIFY(!createSerialTestDialog("TRELM_GW_E", 7));
 }
 
-QTEST_MAIN(TestTrelmGateway)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTrelmGateway)
 #include "tst_testdialog_trelmgateway.moc"

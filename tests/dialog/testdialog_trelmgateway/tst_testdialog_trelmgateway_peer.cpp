@@ -440,5 +440,6 @@ void TestTrelmGatewayPeer::silentGatewayReported()
     QVERIFY(gateway->isVisible());
 }
 
-QTEST_MAIN(TestTrelmGatewayPeer)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTrelmGatewayPeer)
 #include "tst_testdialog_trelmgateway_peer.moc"

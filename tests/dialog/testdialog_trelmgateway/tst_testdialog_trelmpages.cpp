@@ -629,5 +629,6 @@ void TestTrelmPages::destroyedPageTakesNoWrite()
     QVERIFY(!written);
 }
 
-QTEST_MAIN(TestTrelmPages)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestTrelmPages)
 #include "tst_testdialog_trelmpages.moc"

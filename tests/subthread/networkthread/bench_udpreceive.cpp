@@ -76,5 +76,6 @@ void BenchUdpReceive::malformedBurst()
         qInfo("datagrams the system dropped: %lld", drops);
 }
 
-QTEST_MAIN(BenchUdpReceive)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(BenchUdpReceive)
 #include "bench_udpreceive.moc"

@@ -247,5 +247,6 @@ void TestModbusTcp::shutdownWhileConnectedAndScanning()
     QVERIFY(worker.isNull());
 }
 
-QTEST_GUILESS_MAIN(TestModbusTcp)
+#include "support/testmain.h"
+QUILLVANE_TEST_GUILESS_MAIN(TestModbusTcp)
 #include "tst_modbustcp.moc"

@@ -652,5 +652,6 @@ void TestNetworkThread::unusableInputsAreIgnored()
     QVERIFY(mProbe->blink.wait(5000));
 }
 
-QTEST_GUILESS_MAIN(TestNetworkThread)
+#include "support/testmain.h"
+QUILLVANE_TEST_GUILESS_MAIN(TestNetworkThread)
 #include "tst_networkthread.moc"

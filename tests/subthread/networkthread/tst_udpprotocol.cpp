@@ -387,5 +387,6 @@ void TestUdpProtocol::monitorMasking()
     QCOMPARE(udpMonitorHexString(frame), text);
 }
 
-QTEST_GUILESS_MAIN(TestUdpProtocol)
+#include "support/testmain.h"
+QUILLVANE_TEST_GUILESS_MAIN(TestUdpProtocol)
 #include "tst_udpprotocol.moc"

@@ -270,5 +270,6 @@ void TestSerialProtocol::sortBuffer()
         QCOMPARE(serialDeviceInfoPack(reply.device), info);
 }
 
-QTEST_MAIN(TestSerialProtocol)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSerialProtocol)
 #include "tst_serialprotocol.moc"

@@ -735,5 +735,6 @@ void TestSerialThread::modbusUnknownUnitUnanswered()
                               kLongWait);
 }
 
-QTEST_MAIN(TestSerialThread)
+#include "support/testmain.h"
+QUILLVANE_TEST_MAIN(TestSerialThread)
 #include "tst_serialthread.moc"
