@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 # The commit where the check began.
-BASE="${QUILLVANE_FORMAT_BASE:-@FORMAT_CHECK_BASE@}"
+BASE="${QUILLVANE_FORMAT_BASE:-ffdf5c35ec5bbfb107c69f7b781ea126d06b8269}"
 
 if [ "$BASE" = "@FORMAT_CHECK_BASE@" ]; then
     echo "format check: no base commit set in $0 (or QUILLVANE_FORMAT_BASE)" >&2
