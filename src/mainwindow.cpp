@@ -565,9 +565,19 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
     fitColumns();
 }
 
+bool CMainWindow::refuseOtherTransportRow(int row)
+{
+    if (mConnectStatus != UDP_CONNECTED && mConnectStatus != SERIAL_CONNECTED)
+        return false;
+    if (deviceRow(row).ethernet == (mConnectStatus == UDP_CONNECTED))
+        return false;
+    showWarning(QStringLiteral("提示"), QStringLiteral("该设备不属于当前连接方式，请重新连接后再操作！"));
+    return true;
+}
+
 void CMainWindow::lightButtonsClicked(int id)
 {
-    if (!hasRow(id))
+    if (!hasRow(id) || refuseOtherTransportRow(id))
         return;
     if (mConnectStatus == UDP_CONNECTED) {
         emit nwkDevLightBlinkSignal(id);
@@ -626,6 +636,8 @@ void CMainWindow::showSearchDeviceDialog()
 
 void CMainWindow::securityButtonsClicked(int id)
 {
+    if (hasRow(id) && refuseOtherTransportRow(id))
+        return;
     if (mConnectStatus == SERIAL_CONNECTED)
         return; // serial devices have no lock
     if (mConnectStatus != UDP_CONNECTED) {
@@ -646,7 +658,7 @@ void CMainWindow::basicConfigButtonsClicked(int id)
         warnNotConnected();
         return;
     }
-    if (!hasRow(id))
+    if (!hasRow(id) || refuseOtherTransportRow(id))
         return;
     // A copy: rows announced while a dialog is open may move the records.
     const DeviceRow device = deviceRow(id);
@@ -676,7 +688,9 @@ void CMainWindow::modbusConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
         warnNotConnected();
-    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+    // Serial rows have no Modbus TCP or MQTT settings.
+    if (mConnectStatus == NONE_CONNECTED || !hasRow(id) || refuseOtherTransportRow(id)
+        || mConnectStatus != UDP_CONNECTED)
         return;
     CModbusConfigDialog *dialog = new CModbusConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevModbusInfoSignal(QString)), SLOT(sendReadDevModbusCmd(QString)),
@@ -689,7 +703,9 @@ void CMainWindow::mqttConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
         warnNotConnected();
-    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+    // Serial rows have no Modbus TCP or MQTT settings.
+    if (mConnectStatus == NONE_CONNECTED || !hasRow(id) || refuseOtherTransportRow(id)
+        || mConnectStatus != UDP_CONNECTED)
         return;
     CMqttConfigDialog *dialog = new CMqttConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevMqttInfoSignal(QString)), SLOT(sendReadDevMqttCmd(QString)),
@@ -715,6 +731,8 @@ void CMainWindow::testButtonsClicked(int id)
 {
     // Every state but UDP_CONNECTED reads the row the serial way, a disconnected table
     // included; a type text without a window for that reading opens nothing.
+    if (!hasRow(id) || refuseOtherTransportRow(id))
+        return;
     // A copy: rows announced while a dialog is open may move the records.
     const DeviceRow device = deviceRow(id);
     if (mConnectStatus == UDP_CONNECTED) {

@@ -102,6 +102,9 @@ private:
     void setTextCell(int row, int column, const QString &text);
     void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
     bool hasRow(int row) const;
+    // A row announced over the other transport than the one connected now cannot be
+    // reached: says so and returns true. Without a connection the slots decide.
+    bool refuseOtherTransportRow(int row);
     // Wires a test window to the worker of its transport and to the monitor, starts its
     // test connection with connectArg, runs it and releases it once closed.
     void startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg);
