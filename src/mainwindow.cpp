@@ -54,13 +54,19 @@ CMainWindow::CMainWindow(QWidget *parent)
     : QWidget(parent)
     , mConnectStatus(NONE_CONNECTED)
 {
+    // Window flags first and widgets made inside their final parents: new flags
+    // re-parent the window, and moving a built subtree under a styled parent restyles
+    // all of it once more.
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
     createTitleBar();
-    createToolBar();
-    createCenterWidget();
-    createStatusBar();
-
     QWidget *mainWidget = new QWidget(this);
     mainWidget->setObjectName(QStringLiteral("MainWidget"));
+    createToolBar(mainWidget);
+    createCenterWidget(mainWidget);
+    createStatusBar(mainWidget);
+
     QVBoxLayout *mainLayout = new QVBoxLayout(mainWidget);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(2, 0, 2, 2);
@@ -75,9 +81,6 @@ CMainWindow::CMainWindow(QWidget *parent)
     windowLayout->addWidget(mainWidget);
 
     resize(935, 550);
-    setObjectName(QStringLiteral("MainWindow"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->geometry();
         move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
@@ -195,9 +198,9 @@ void CMainWindow::createTitleBar()
     mTitleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE);
 }
 
-void CMainWindow::createToolBar()
+void CMainWindow::createToolBar(QWidget *parent)
 {
-    mToolBar = new QToolBar(this);
+    mToolBar = new QToolBar(parent);
     mToolBar->setObjectName(QStringLiteral("ToolBar"));
     mToolBar->setMaximumHeight(50);
     mToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -215,35 +218,34 @@ void CMainWindow::createToolBar()
     connect(about, SIGNAL(triggered()), this, SLOT(showAboutDialog()));
 }
 
-void CMainWindow::createCenterWidget()
+void CMainWindow::createCenterWidget(QWidget *parent)
 {
-    mDevTabelWidget = new CDeviceTable;
-    QTabWidget *devListTabWidget = new QTabWidget;
+    mCenterWidget = new QWidget(parent);
+    QVBoxLayout *centerLayout = new QVBoxLayout(mCenterWidget);
+    centerLayout->setContentsMargins(0, 0, 0, 0);
+    QSplitter *splitter = new QSplitter(Qt::Vertical, mCenterWidget);
+    splitter->setObjectName(QStringLiteral("CenterWidget"));
+    centerLayout->addWidget(splitter);
+
+    QTabWidget *devListTabWidget = new QTabWidget(splitter);
+    splitter->addWidget(devListTabWidget);
+    mDevTabelWidget = new CDeviceTable(devListTabWidget);
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
-    mMonitorTedit = new CMonitorView;
-    QWidget *monitorPage = new QWidget;
+    mMonitorTabWidget = new QTabWidget(splitter);
+    splitter->addWidget(mMonitorTabWidget);
+    QWidget *monitorPage = new QWidget(mMonitorTabWidget);
     QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
     monitorLayout->setContentsMargins(0, 0, 0, 0);
     monitorLayout->setSpacing(0);
+    mMonitorTedit = new CMonitorView(monitorPage);
     monitorLayout->addWidget(mMonitorTedit);
-    mMonitorTabWidget = new QTabWidget;
     mMonitorTabWidget->addTab(monitorPage, QStringLiteral("通信监控"));
-
-    QSplitter *splitter = new QSplitter(Qt::Vertical);
-    splitter->setObjectName(QStringLiteral("CenterWidget"));
-    splitter->addWidget(devListTabWidget);
-    splitter->addWidget(mMonitorTabWidget);
-
-    mCenterWidget = new QWidget(this);
-    QVBoxLayout *centerLayout = new QVBoxLayout(mCenterWidget);
-    centerLayout->setContentsMargins(0, 0, 0, 0);
-    centerLayout->addWidget(splitter);
 }
 
-void CMainWindow::createStatusBar()
+void CMainWindow::createStatusBar(QWidget *parent)
 {
-    mStatusBar = new QStatusBar(this);
+    mStatusBar = new QStatusBar(parent);
     mStatusBar->setObjectName(QStringLiteral("StatusBar"));
     mStatusBar->setMaximumHeight(30);
     mStatusBar->showMessage(QStringLiteral("就绪"));

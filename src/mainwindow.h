@@ -83,9 +83,9 @@ public slots:
 
 private:
     void createTitleBar();
-    void createToolBar();
-    void createCenterWidget();
-    void createStatusBar();
+    void createToolBar(QWidget *parent);
+    void createCenterWidget(QWidget *parent);
+    void createStatusBar(QWidget *parent);
     void initButtonGroup();
     void createWorkers();
     void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
