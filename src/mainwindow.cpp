@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPushButton>
@@ -151,6 +153,8 @@ void CMainWindow::dragResize(const QPoint &globalPos)
 bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == mDevTabelWidget && (type == QEvent::KeyPress || type == QEvent::ContextMenu))
+        return tableKeyEvent(event);
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     QWidget *widget = qobject_cast<QWidget *>(watched);
@@ -211,11 +215,29 @@ void CMainWindow::createToolBar(QWidget *parent)
     QAction *clear = mToolBar->addAction(icon(QStringLiteral("/img/clearMonitor.png")), QStringLiteral("清空监控"));
     QAction *about = mToolBar->addAction(icon(QStringLiteral("/img/about.png")), QStringLiteral("关于"));
 
+    // Keys for keyboard-only use, named in the tool tips.
+    setActionShortcut(mConnectAction, QKeySequence(Qt::CTRL + Qt::Key_L));
+    setActionShortcut(search, QKeySequence(Qt::CTRL + Qt::Key_F));
+    setActionShortcut(monitor, QKeySequence(Qt::CTRL + Qt::Key_M));
+    setActionShortcut(clear, QKeySequence(Qt::CTRL + Qt::Key_Delete));
+
     connect(mConnectAction, SIGNAL(triggered()), this, SLOT(showConnectDialog()));
     connect(search, SIGNAL(triggered()), this, SLOT(showSearchDeviceDialog()));
     connect(monitor, SIGNAL(triggered()), this, SLOT(showCommMonitorDialog()));
     connect(clear, SIGNAL(triggered()), this, SLOT(clearMonitorInfo()));
     connect(about, SIGNAL(triggered()), this, SLOT(showAboutDialog()));
+}
+
+void CMainWindow::setActionShortcut(QAction *action, const QKeySequence &keys)
+{
+    action->setShortcut(keys);
+    updateActionToolTip(action);
+}
+
+void CMainWindow::updateActionToolTip(QAction *action)
+{
+    action->setToolTip(
+        QStringLiteral("%1 (%2)").arg(action->text(), action->shortcut().toString(QKeySequence::NativeText)));
 }
 
 void CMainWindow::createCenterWidget(QWidget *parent)
@@ -230,6 +252,9 @@ void CMainWindow::createCenterWidget(QWidget *parent)
     QTabWidget *devListTabWidget = new QTabWidget(splitter);
     splitter->addWidget(devListTabWidget);
     mDevTabelWidget = new CDeviceTable(devListTabWidget);
+    // The right button, Shift+F10 and the menu key offer the row's buttons as a menu.
+    mDevTabelWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mDevTabelWidget, &QWidget::customContextMenuRequested, this, &CMainWindow::showRowMenu);
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
     mMonitorTabWidget = new QTabWidget(splitter);
@@ -324,6 +349,7 @@ void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
         mConnectAction->setText(QStringLiteral("未连接"));
         mStatusBar->showMessage(QStringLiteral("端口已断开"));
     }
+    updateActionToolTip(mConnectAction);
 }
 
 void CMainWindow::printMonitorInfo(QString str, QColor color)
@@ -565,6 +591,55 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
         setText(SERIAL_COL_NAME, device.name);
     }
     fitColumns();
+}
+
+bool CMainWindow::tableKeyEvent(QEvent *event)
+{
+    // Some desktops turn the menu key into a context-menu event of their own; the key
+    // itself opens the menu here, on every desktop alike.
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    const QKeyEvent *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const QModelIndex current = mDevTabelWidget->currentIndex();
+    if (!hasRow(current.row()))
+        return false;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // As the row's test button does.
+        testButtonsClicked(current.row());
+        return true;
+    }
+    if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        mDevTabelWidget->scrollTo(current);
+        showRowMenu(mDevTabelWidget->visualRect(current).center());
+        return true;
+    }
+    return false;
+}
+
+void CMainWindow::showRowMenu(const QPoint &pos)
+{
+    const int row = mDevTabelWidget->indexAt(pos).row();
+    if (!hasRow(row))
+        return;
+    mDevTabelWidget->selectRow(row);
+    // One entry per row button, named by its column, in column order.
+    QMenu menu(this);
+    QList<QPushButton *> buttons;
+    for (int column = 0; column < mDevTabelWidget->columnCount(); ++column) {
+        QWidget *cell = mDevTabelWidget->cellWidget(row, column);
+        QPushButton *button = cell ? cell->findChild<QPushButton *>() : nullptr;
+        const QTableWidgetItem *header = mDevTabelWidget->horizontalHeaderItem(column);
+        if (!button || !header)
+            continue;
+        menu.addAction(button->icon(), header->text())->setData(buttons.size());
+        buttons << button;
+    }
+    const QAction *chosen = menu.exec(mDevTabelWidget->viewport()->mapToGlobal(pos));
+    // The row's button does the rest, as if clicked, once the menu is gone.
+    if (chosen)
+        buttons.at(chosen->data().toInt())->click();
 }
 
 bool CMainWindow::refuseOtherTransportRow(int row)

@@ -13,6 +13,7 @@
 #include "devicetable.h"
 
 class QAction;
+class QKeySequence;
 class QButtonGroup;
 class QDialog;
 class QStatusBar;
@@ -86,6 +87,14 @@ private:
     void createToolBar(QWidget *parent);
     void createCenterWidget(QWidget *parent);
     void createStatusBar(QWidget *parent);
+    void setActionShortcut(QAction *action, const QKeySequence &keys);
+    // "text (keys)": the tool tip names the action's shortcut.
+    static void updateActionToolTip(QAction *action);
+    // Enter opens the current row's test window; Shift+F10 and the menu key its menu.
+    // True for an event it took.
+    bool tableKeyEvent(QEvent *event);
+    // The row's buttons as a menu; pos is in the table's viewport.
+    void showRowMenu(const QPoint &pos);
     void initButtonGroup();
     void createWorkers();
     void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,

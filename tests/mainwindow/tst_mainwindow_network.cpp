@@ -16,6 +16,7 @@
 #include "subthread/serialthread/serialthread.h"
 #include "support/mainwindowscan.h"
 #include "support/messageboxrecorder.h"
+#include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
 #include "support/serialdevicesim.h"
 #include "support/udpdevicesim.h"
@@ -270,16 +271,7 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
     QVERIFY(udpRequests > 0 && serialRequests > 0);
 
     // A dialog that opens anyway is noted and closed, so the test does not hang in it.
-    QStringList opened;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, [&opened] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && qobject_cast<QDialog *>(w)) {
-                opened << QString::fromLatin1(w->metaObject()->className());
-                w->close();
-            }
-    });
-    closer.start(50);
+    DialogCloser dialogs;
 
     const QStringList refusal = {QStringLiteral("提示"),
                                  QStringLiteral("该设备不属于当前连接方式，请重新连接后再操作！"),
@@ -297,7 +289,7 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
     QTest::qWait(500);
     QCOMPARE(udpSim.requests.size(), udpRequests);
     QCOMPARE(serialSim.requestCount(), serialRequests);
-    QCOMPARE(opened, QStringList());
+    QCOMPARE(dialogs.opened, QStringList());
     QCOMPARE(boxes.shown(), expectedBoxes);
 
     boxes.boxes.clear();
