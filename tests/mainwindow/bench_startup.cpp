@@ -120,12 +120,19 @@ qint64 launch(const char *kind)
     return words.at(1).toLongLong() - start;
 }
 
-double medianMs(QVector<qint64> values)
+// Median and least of the launches, in milliseconds. The least is what the start-up
+// itself costs; the median adds what the machine's other work took from it.
+struct Figures {
+    double median;
+    double least;
+};
+
+Figures figures(QVector<qint64> values)
 {
     std::sort(values.begin(), values.end());
     const int n = values.size();
     const qint64 middle = n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-    return middle / 1e6;
+    return {middle / 1e6, values.first() / 1e6};
 }
 
 } // namespace
@@ -152,10 +159,11 @@ void BenchStartup::launchToFirstPaint()
         bare << b;
         program << p;
     }
-    const double bareMs = medianMs(bare);
-    const double programMs = medianMs(program);
-    qInfo("launch to first paint, median of %d: bare window %.1f ms, main window %.1f ms (x%.2f)", launches,
-          bareMs, programMs, programMs / bareMs);
+    const Figures b = figures(bare);
+    const Figures p = figures(program);
+    qInfo("launch to first paint, %d launches each: median bare window %.1f ms, main window %.1f ms (x%.2f); "
+          "least %.1f ms, %.1f ms (x%.2f)",
+          launches, b.median, p.median, p.median / b.median, b.least, p.least, p.least / b.least);
 }
 
 int main(int argc, char **argv)
