@@ -306,6 +306,7 @@ std::optional<DeviceRow> DeviceRow::fromLine(const QString &line, bool ethernet)
     if (fields.isEmpty())
         return std::nullopt;
     DeviceRow row;
+    row.ethernet = ethernet;
     row.address = fields.at(0);
     row.link = fields.at(1);
     row.typeText = fields.at(2);

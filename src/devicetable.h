@@ -61,6 +61,8 @@ struct DeviceRow {
     bool locked = false;
     // Serial only.
     int filterCoefficient = 0;
+    // The transport whose scan announced the row.
+    bool ethernet = false;
 
     // Ethernet line: MAC, IP, type, version, name, then the watchdog, blink, lock and
     // Modbus TCP mode flags. Serial line: address, line parameters, type, version,

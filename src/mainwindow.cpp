@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPushButton>
@@ -57,13 +59,19 @@ CMainWindow::CMainWindow(QWidget *parent)
     // painted and the window answering between.
     , mRowQueue(100, [this](const QueuedRow &row) { insertDeviceRow(row.device, row.ethernet); })
 {
+    // Window flags first and widgets made inside their final parents: new flags
+    // re-parent the window, and moving a built subtree under a styled parent restyles
+    // all of it once more.
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
     createTitleBar();
-    createToolBar();
-    createCenterWidget();
-    createStatusBar();
-
     QWidget *mainWidget = new QWidget(this);
     mainWidget->setObjectName(QStringLiteral("MainWidget"));
+    createToolBar(mainWidget);
+    createCenterWidget(mainWidget);
+    createStatusBar(mainWidget);
+
     QVBoxLayout *mainLayout = new QVBoxLayout(mainWidget);
     mainLayout->setSpacing(0);
     mainLayout->setContentsMargins(2, 0, 2, 2);
@@ -78,9 +86,6 @@ CMainWindow::CMainWindow(QWidget *parent)
     windowLayout->addWidget(mainWidget);
 
     resize(935, 550);
-    setObjectName(QStringLiteral("MainWindow"));
-    setWindowFlags(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->geometry();
         move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
@@ -151,6 +156,8 @@ void CMainWindow::dragResize(const QPoint &globalPos)
 bool CMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == mDevTabelWidget && (type == QEvent::KeyPress || type == QEvent::ContextMenu))
+        return tableKeyEvent(event);
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
     QWidget *widget = qobject_cast<QWidget *>(watched);
@@ -198,9 +205,9 @@ void CMainWindow::createTitleBar()
     mTitleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE);
 }
 
-void CMainWindow::createToolBar()
+void CMainWindow::createToolBar(QWidget *parent)
 {
-    mToolBar = new QToolBar(this);
+    mToolBar = new QToolBar(parent);
     mToolBar->setObjectName(QStringLiteral("ToolBar"));
     mToolBar->setMaximumHeight(50);
     mToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -211,6 +218,12 @@ void CMainWindow::createToolBar()
     QAction *clear = mToolBar->addAction(icon(QStringLiteral("/img/clearMonitor.png")), QStringLiteral("清空监控"));
     QAction *about = mToolBar->addAction(icon(QStringLiteral("/img/about.png")), QStringLiteral("关于"));
 
+    // Keys for keyboard-only use, named in the tool tips.
+    setActionShortcut(mConnectAction, QKeySequence(Qt::CTRL + Qt::Key_L));
+    setActionShortcut(search, QKeySequence(Qt::CTRL + Qt::Key_F));
+    setActionShortcut(monitor, QKeySequence(Qt::CTRL + Qt::Key_M));
+    setActionShortcut(clear, QKeySequence(Qt::CTRL + Qt::Key_Delete));
+
     connect(mConnectAction, SIGNAL(triggered()), this, SLOT(showConnectDialog()));
     connect(search, SIGNAL(triggered()), this, SLOT(showSearchDeviceDialog()));
     connect(monitor, SIGNAL(triggered()), this, SLOT(showCommMonitorDialog()));
@@ -218,35 +231,49 @@ void CMainWindow::createToolBar()
     connect(about, SIGNAL(triggered()), this, SLOT(showAboutDialog()));
 }
 
-void CMainWindow::createCenterWidget()
+void CMainWindow::setActionShortcut(QAction *action, const QKeySequence &keys)
 {
-    mDevTabelWidget = new CDeviceTable;
-    QTabWidget *devListTabWidget = new QTabWidget;
+    action->setShortcut(keys);
+    updateActionToolTip(action);
+}
+
+void CMainWindow::updateActionToolTip(QAction *action)
+{
+    action->setToolTip(
+        QStringLiteral("%1 (%2)").arg(action->text(), action->shortcut().toString(QKeySequence::NativeText)));
+}
+
+void CMainWindow::createCenterWidget(QWidget *parent)
+{
+    mCenterWidget = new QWidget(parent);
+    QVBoxLayout *centerLayout = new QVBoxLayout(mCenterWidget);
+    centerLayout->setContentsMargins(0, 0, 0, 0);
+    QSplitter *splitter = new QSplitter(Qt::Vertical, mCenterWidget);
+    splitter->setObjectName(QStringLiteral("CenterWidget"));
+    centerLayout->addWidget(splitter);
+
+    QTabWidget *devListTabWidget = new QTabWidget(splitter);
+    splitter->addWidget(devListTabWidget);
+    mDevTabelWidget = new CDeviceTable(devListTabWidget);
+    // The right button, Shift+F10 and the menu key offer the row's buttons as a menu.
+    mDevTabelWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mDevTabelWidget, &QWidget::customContextMenuRequested, this, &CMainWindow::showRowMenu);
     devListTabWidget->addTab(mDevTabelWidget, QStringLiteral("设备列表"));
 
-    mMonitorTedit = new CMonitorView;
-    QWidget *monitorPage = new QWidget;
+    mMonitorTabWidget = new QTabWidget(splitter);
+    splitter->addWidget(mMonitorTabWidget);
+    QWidget *monitorPage = new QWidget(mMonitorTabWidget);
     QVBoxLayout *monitorLayout = new QVBoxLayout(monitorPage);
     monitorLayout->setContentsMargins(0, 0, 0, 0);
     monitorLayout->setSpacing(0);
+    mMonitorTedit = new CMonitorView(monitorPage);
     monitorLayout->addWidget(mMonitorTedit);
-    mMonitorTabWidget = new QTabWidget;
     mMonitorTabWidget->addTab(monitorPage, QStringLiteral("通信监控"));
-
-    QSplitter *splitter = new QSplitter(Qt::Vertical);
-    splitter->setObjectName(QStringLiteral("CenterWidget"));
-    splitter->addWidget(devListTabWidget);
-    splitter->addWidget(mMonitorTabWidget);
-
-    mCenterWidget = new QWidget(this);
-    QVBoxLayout *centerLayout = new QVBoxLayout(mCenterWidget);
-    centerLayout->setContentsMargins(0, 0, 0, 0);
-    centerLayout->addWidget(splitter);
 }
 
-void CMainWindow::createStatusBar()
+void CMainWindow::createStatusBar(QWidget *parent)
 {
-    mStatusBar = new QStatusBar(this);
+    mStatusBar = new QStatusBar(parent);
     mStatusBar->setObjectName(QStringLiteral("StatusBar"));
     mStatusBar->setMaximumHeight(30);
     mStatusBar->showMessage(QStringLiteral("就绪"));
@@ -328,6 +355,7 @@ void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
         mConnectAction->setText(QStringLiteral("未连接"));
         mStatusBar->showMessage(QStringLiteral("端口已断开"));
     }
+    updateActionToolTip(mConnectAction);
 }
 
 void CMainWindow::serialPortLost()
@@ -614,9 +642,68 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
     fitColumns();
 }
 
+bool CMainWindow::tableKeyEvent(QEvent *event)
+{
+    // Some desktops turn the menu key into a context-menu event of their own; the key
+    // itself opens the menu here, on every desktop alike.
+    if (event->type() == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    const QKeyEvent *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const QModelIndex current = mDevTabelWidget->currentIndex();
+    if (!hasRow(current.row()))
+        return false;
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // As the row's test button does.
+        testButtonsClicked(current.row());
+        return true;
+    }
+    if ((key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        mDevTabelWidget->scrollTo(current);
+        showRowMenu(mDevTabelWidget->visualRect(current).center());
+        return true;
+    }
+    return false;
+}
+
+void CMainWindow::showRowMenu(const QPoint &pos)
+{
+    const int row = mDevTabelWidget->indexAt(pos).row();
+    if (!hasRow(row))
+        return;
+    mDevTabelWidget->selectRow(row);
+    // One entry per row button, named by its column, in column order.
+    QMenu menu(this);
+    QList<QPushButton *> buttons;
+    for (int column = 0; column < mDevTabelWidget->columnCount(); ++column) {
+        QWidget *cell = mDevTabelWidget->cellWidget(row, column);
+        QPushButton *button = cell ? cell->findChild<QPushButton *>() : nullptr;
+        const QTableWidgetItem *header = mDevTabelWidget->horizontalHeaderItem(column);
+        if (!button || !header)
+            continue;
+        menu.addAction(button->icon(), header->text())->setData(buttons.size());
+        buttons << button;
+    }
+    const QAction *chosen = menu.exec(mDevTabelWidget->viewport()->mapToGlobal(pos));
+    // The row's button does the rest, as if clicked, once the menu is gone.
+    if (chosen)
+        buttons.at(chosen->data().toInt())->click();
+}
+
+bool CMainWindow::refuseOtherTransportRow(int row)
+{
+    if (mConnectStatus != UDP_CONNECTED && mConnectStatus != SERIAL_CONNECTED)
+        return false;
+    if (deviceRow(row).ethernet == (mConnectStatus == UDP_CONNECTED))
+        return false;
+    showWarning(QStringLiteral("提示"), QStringLiteral("该设备不属于当前连接方式，请重新连接后再操作！"));
+    return true;
+}
+
 void CMainWindow::lightButtonsClicked(int id)
 {
-    if (!hasRow(id))
+    if (!hasRow(id) || refuseOtherTransportRow(id))
         return;
     if (mConnectStatus == UDP_CONNECTED) {
         emit nwkDevLightBlinkSignal(id);
@@ -675,6 +762,8 @@ void CMainWindow::showSearchDeviceDialog()
 
 void CMainWindow::securityButtonsClicked(int id)
 {
+    if (hasRow(id) && refuseOtherTransportRow(id))
+        return;
     if (mConnectStatus == SERIAL_CONNECTED)
         return; // serial devices have no lock
     if (mConnectStatus != UDP_CONNECTED) {
@@ -695,7 +784,7 @@ void CMainWindow::basicConfigButtonsClicked(int id)
         warnNotConnected();
         return;
     }
-    if (!hasRow(id))
+    if (!hasRow(id) || refuseOtherTransportRow(id))
         return;
     // A copy: rows announced while a dialog is open may move the records.
     const DeviceRow device = deviceRow(id);
@@ -725,7 +814,9 @@ void CMainWindow::modbusConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
         warnNotConnected();
-    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+    // Serial rows have no Modbus TCP or MQTT settings.
+    if (mConnectStatus == NONE_CONNECTED || !hasRow(id) || refuseOtherTransportRow(id)
+        || mConnectStatus != UDP_CONNECTED)
         return;
     CModbusConfigDialog *dialog = new CModbusConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevModbusInfoSignal(QString)), SLOT(sendReadDevModbusCmd(QString)),
@@ -738,7 +829,9 @@ void CMainWindow::mqttConfigButtonsClicked(int id)
 {
     if (mConnectStatus == NONE_CONNECTED)
         warnNotConnected();
-    if (mConnectStatus != UDP_CONNECTED || !hasRow(id))
+    // Serial rows have no Modbus TCP or MQTT settings.
+    if (mConnectStatus == NONE_CONNECTED || !hasRow(id) || refuseOtherTransportRow(id)
+        || mConnectStatus != UDP_CONNECTED)
         return;
     CMqttConfigDialog *dialog = new CMqttConfigDialog(deviceRow(id).address, nullptr);
     connectSettingsDialog(dialog, SIGNAL(nwkReadDevMqttInfoSignal(QString)), SLOT(sendReadDevMqttCmd(QString)),
@@ -765,6 +858,8 @@ void CMainWindow::testButtonsClicked(int id)
 {
     // Every state but UDP_CONNECTED reads the row the serial way, a disconnected table
     // included; a type text without a window for that reading opens nothing.
+    if (!hasRow(id) || refuseOtherTransportRow(id))
+        return;
     // A copy: rows announced while a dialog is open may move the records.
     const DeviceRow device = deviceRow(id);
     if (mConnectStatus == UDP_CONNECTED) {

@@ -14,6 +14,7 @@
 #include "devicetable.h"
 
 class QAction;
+class QKeySequence;
 class QButtonGroup;
 class QDialog;
 class QStatusBar;
@@ -87,9 +88,17 @@ public slots:
 
 private:
     void createTitleBar();
-    void createToolBar();
-    void createCenterWidget();
-    void createStatusBar();
+    void createToolBar(QWidget *parent);
+    void createCenterWidget(QWidget *parent);
+    void createStatusBar(QWidget *parent);
+    void setActionShortcut(QAction *action, const QKeySequence &keys);
+    // "text (keys)": the tool tip names the action's shortcut.
+    static void updateActionToolTip(QAction *action);
+    // Enter opens the current row's test window; Shift+F10 and the menu key its menu.
+    // True for an event it took.
+    bool tableKeyEvent(QEvent *event);
+    // The row's buttons as a menu; pos is in the table's viewport.
+    void showRowMenu(const QPoint &pos);
     void initButtonGroup();
     void createWorkers();
     void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
@@ -111,6 +120,9 @@ private:
     void setTextCell(int row, int column, const QString &text);
     void setButtonCell(int row, int column, const QString &iconFile, QButtonGroup *group);
     bool hasRow(int row) const;
+    // A row announced over the other transport than the one connected now cannot be
+    // reached: says so and returns true. Without a connection the slots decide.
+    bool refuseOtherTransportRow(int row);
     // Wires a test window to the worker of its transport and to the monitor, starts its
     // test connection with connectArg, runs it and releases it once closed.
     void startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg);

@@ -201,9 +201,16 @@ void TestConnectionDialogs::refusedWithoutConnection()
     QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
     QCOMPARE(mBoxes->shown(), (QList<QStringList>{refusal, refusal}));
 
-    // Serial devices have no lock: nothing at all.
+    // Under a serial connection the Ethernet row cannot be reached; serial devices have
+    // no lock: nothing at all.
     mBoxes->boxes.clear();
     mWin->showConnectState(SERIAL_CONNECTED, QStringLiteral("COM3;9600;NONE;1bit"));
+    QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
+    QCOMPARE(mBoxes->shown(),
+             QList<QStringList>{noticeBox("该设备不属于当前连接方式，请重新连接后再操作！", "/img/warning.png")});
+    mBoxes->boxes.clear();
+    mWin->clearDeviceList();
+    mWin->insertSerialDeviceList(QStringLiteral("3;9600,N,8,1;16DI_S;1.0.0;x;0;0"));
     QVERIFY(!whileOpen<CLockDialog>([this] { mWin->securityButtonsClicked(0); }, [](CLockDialog *) {}));
     QCOMPARE(mBoxes->shown(), QList<QStringList>());
     mWin->showConnectState(NONE_CONNECTED, QString());

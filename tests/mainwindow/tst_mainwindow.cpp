@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -24,6 +25,7 @@
 #include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/modaldialog.h"
 
 namespace {
 
@@ -83,6 +85,20 @@ struct Window {
         }
     }
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
+    // Shows the window, gives the table the focus as Tab does (the first cell becomes
+    // current) and selects the row with Down; the table, or null when that failed.
+    QTableWidget *keyToRow(int row)
+    {
+        w.show();
+        if (!QTest::qWaitForWindowActive(&w))
+            return nullptr;
+        table()->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([this] { return table()->hasFocus(); }))
+            return nullptr;
+        for (int n = 0; n < row; ++n)
+            QTest::keyClick(table(), Qt::Key_Down);
+        return table()->selectionModel()->selectedRows().value(0).row() == row ? table() : nullptr;
+    }
     CMonitorView *monitor() { return w.findChild<CMonitorView *>(); }
     QStatusBar *statusBar() { return w.findChild<QStatusBar *>(QStringLiteral("StatusBar")); }
     QToolBar *toolBar() { return w.findChild<QToolBar *>(QStringLiteral("ToolBar")); }
@@ -174,6 +190,12 @@ private slots:
     void burstOfRowsJoinsOverTurns();
     void selectedRowKeepsIconsReadable_data();
     void selectedRowKeepsIconsReadable();
+    void toolBarShortcuts_data();
+    void toolBarShortcuts();
+    void enterOpensRowTestWindow_data();
+    void enterOpensRowTestWindow();
+    void rowMenuFromKeyboard_data();
+    void rowMenuFromKeyboard();
 
 private:
     QList<Box> mBoxes;
@@ -1108,4 +1130,124 @@ void TestMainWindow::selectedRowKeepsIconsReadable()
 
 #include "support/testmain.h"
 QUILLVANE_TEST_MAIN(TestMainWindow)
+void TestMainWindow::toolBarShortcuts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("connect") << QStringLiteral("未连接") << int(Qt::Key_L) << QStringLiteral("未连接 (Ctrl+L)");
+    QTest::newRow("search") << QStringLiteral("搜索") << int(Qt::Key_F) << QStringLiteral("搜索 (Ctrl+F)");
+    QTest::newRow("monitor") << QStringLiteral("通信监控") << int(Qt::Key_M) << QStringLiteral("通信监控 (Ctrl+M)");
+    QTest::newRow("clear") << QStringLiteral("清空监控") << int(Qt::Key_Delete)
+                           << QStringLiteral("清空监控 (Ctrl+Del)");
+}
+
+// Each tool-bar action but the about box has a Ctrl key, named in its tool tip, that
+// works wherever the focus is in the window.
+void TestMainWindow::toolBarShortcuts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(QString, toolTip);
+    mWin->addRows(false, 2);
+    mWin->w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&mWin->w));
+    QAction *action = mWin->action(text);
+    QVERIFY(action);
+    QCOMPARE(action->toolTip(), toolTip);
+    QCOMPARE(mWin->action(QStringLiteral("关于"))->shortcut(), QKeySequence());
+
+    DialogCloser dialogs;
+    QSignalSpy triggered(action, &QAction::triggered);
+    for (QWidget *focus : {static_cast<QWidget *>(mWin->table()), static_cast<QWidget *>(mWin->monitor())}) {
+        // A dialog the key opened has given the window back its activation.
+        QApplication::setActiveWindow(&mWin->w);
+        QVERIFY(QTest::qWaitForWindowActive(&mWin->w));
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+    }
+    QCOMPARE(triggered.count(), 2);
+
+    // The connect action's tool tip follows its text.
+    mWin->w.showConnectState(SERIAL_CONNECTED, QStringLiteral("x"));
+    QCOMPARE(mWin->connectAction()->toolTip(), QStringLiteral("已连接 (Ctrl+L)"));
+}
+
+void TestMainWindow::enterOpensRowTestWindow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Keyboard only: into the table, Down to the second row, Enter opens that row's test
+// window as its test button does (serial rows, no connection: the serial reading).
+void TestMainWindow::enterOpensRowTestWindow()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    mWin->addRows(true, 3);
+    QTableWidget *table = mWin->keyToRow(1);
+    QVERIFY(table);
+
+    DialogCloser dialogs;
+    QTest::keyClick(table, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(dialogs.opened, QStringList{QStringLiteral("CTestDialog_8NTC: 测试设备  ID:2")});
+    QVERIFY(mBoxes.isEmpty());
+}
+
+void TestMainWindow::rowMenuFromKeyboard_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("manual");
+    const QStringList ethernet = {"指示灯", "加锁状态", "基本信息", "ModbusTCP", "MQTT", "测试", "设备手册"};
+    QTest::newRow("ethernet row, Shift+F10")
+        << false << int(Qt::Key_F10) << int(Qt::ShiftModifier) << ethernet << QStringLiteral("/doc/16DI_E");
+    QTest::newRow("ethernet row, menu key")
+        << false << int(Qt::Key_Menu) << int(Qt::NoModifier) << ethernet << QStringLiteral("/doc/16DI_E");
+    QTest::newRow("serial row, Shift+F10")
+        << true << int(Qt::Key_F10) << int(Qt::ShiftModifier) << QStringList{"指示灯", "配置参数", "测试", "设备手册"}
+        << QStringLiteral("/doc/8NTC_S");
+}
+
+// Shift+F10 or the menu key on the current row offers that row's buttons, named by
+// their columns; an entry chosen with the keys does what the button does (here the
+// manual, the last entry, reached with Up from the top).
+void TestMainWindow::rowMenuFromKeyboard()
+{
+    QFETCH(bool, serial);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, manual);
+    mWin->addRows(serial, 3);
+    mWin->w.showConnectState(serial ? SERIAL_CONNECTED : UDP_CONNECTED, QStringLiteral("x"));
+    QTableWidget *table = mWin->keyToRow(2);
+    QVERIFY(table);
+
+    QStringList shown;
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        chooser.stop();
+        for (QAction *action : menu->actions())
+            shown << action->text();
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start(10);
+    QTest::keyClick(table, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(shown, entries);
+    QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 2);
+    QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(appFile(manual))});
+    QVERIFY(mBoxes.isEmpty());
+}
+
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCodec>
@@ -13,7 +14,11 @@
 #include "monitorview.h"
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
+#include "support/mainwindowscan.h"
+#include "support/messageboxrecorder.h"
+#include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
+#include "support/serialdevicesim.h"
 #include "support/udpdevicesim.h"
 
 // The main window with its own network worker on the real port 6000, scanning
@@ -46,10 +51,18 @@ SimDevice device(const char *mac, quint8 type, quint16 version, const QString &n
 class TestMainWindowNetwork : public QObject
 {
     Q_OBJECT
+public slots:
+    void openUrl(const QUrl &url) { mOpenedUrls << url; }
+
 private slots:
     void scanBlinkAndMonitor();
+    void rowOfOtherTransportRefused_data();
+    void rowOfOtherTransportRefused();
     void manyDevicesOneBroadcast_data();
     void manyDevicesOneBroadcast();
+
+private:
+    QList<QUrl> mOpenedUrls;
 };
 
 void TestMainWindowNetwork::scanBlinkAndMonitor()
@@ -155,6 +168,140 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
     finishWorkerThread(window.networkThread());
     finishWorkerThread(window.serialThread());
     CMessageBoxDialog::setHook({});
+}
+
+namespace {
+
+// Opens the serial worker's port on the simulator's line at 9600 baud, as the connect
+// dialog does, and shows the serial connection.
+bool connectSerial(CMainWindow *window, const QString &path)
+{
+    QSignalSpy status(window->serialThread(), SIGNAL(connectStatusSignal(bool)));
+    QMetaObject::invokeMethod(window->serialThread(), "startSerialConnect",
+                              Q_ARG(QString, path + QStringLiteral(";9600;NONE;1bit")));
+    if ((status.isEmpty() && !status.wait(10000)) || !status.last().at(0).toBool())
+        return false;
+    window->showConnectState(SERIAL_CONNECTED, path);
+    return true;
+}
+
+void disconnectSerial(CMainWindow *window)
+{
+    QMetaObject::invokeMethod(window->serialThread(), "stopSerialConnect", Qt::BlockingQueuedConnection);
+    window->showConnectState(NONE_CONNECTED, QString());
+}
+
+void disconnectEthernet(CMainWindow *window)
+{
+    QMetaObject::invokeMethod(window->networkThread(), "stopUdpConnect", Qt::BlockingQueuedConnection);
+    window->showConnectState(NONE_CONNECTED, QString());
+}
+
+// Empties the table and scans address 1 over the serial line, as the search dialog does.
+bool scanSerialRow(CMainWindow *window)
+{
+    window->clearDeviceList();
+    QMetaObject::invokeMethod(window->serialThread(), "startDeviceScan", Q_ARG(QString, QStringLiteral("1;1")));
+    QTableWidget *table = window->findChild<QTableWidget *>();
+    return QTest::qWaitFor([table] { return table->rowCount() == 1; }, 10000);
+}
+
+} // namespace
+
+void TestMainWindowNetwork::rowOfOtherTransportRefused_data()
+{
+    // Row buttons that reach a device, by column, and the manual button's column.
+    QTest::addColumn<bool>("ethernetRows");
+    QTest::addColumn<QList<int>>("deviceColumns");
+    QTest::addColumn<int>("manualColumn");
+    QTest::addColumn<QString>("typeText");
+    QTest::newRow("ethernet rows, serial connected")
+        << true << QList<int>{6, 7, 8, 9, 10, 11} << 12 << QStringLiteral("16DI_E");
+    QTest::newRow("serial rows, ethernet connected") << false << QList<int>{5, 6, 7} << 8 << QStringLiteral("16DI_S");
+}
+
+// After a reconnect over the other transport the rows of the earlier scan stay, but
+// their device buttons say why they cannot act and send nothing over either line;
+// both workers still hold a device at the row's index. The manual button still works.
+void TestMainWindowNetwork::rowOfOtherTransportRefused()
+{
+    QFETCH(bool, ethernetRows);
+    QFETCH(QList<int>, deviceColumns);
+    QFETCH(int, manualColumn);
+    QFETCH(QString, typeText);
+
+    UdpDeviceSim udpSim;
+    QVERIFY(udpSim.start());
+    udpSim.devices = {device("\x02\x00\x00\x00\x00\x05", DEV_16DI_E, 0x0100, QStringLiteral("网口站"))};
+    SimSerialDevice serialDevice;
+    serialDevice.address = 1;
+    serialDevice.type = DEV_16DI_S;
+    serialDevice.name = "rs485";
+    SerialDeviceSim serialSim({serialDevice});
+    QVERIFY(serialSim.isValid());
+    MessageBoxRecorder boxes;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    mOpenedUrls.clear();
+
+    CMainWindow window;
+    QTableWidget *table = window.findChild<QTableWidget *>();
+    if (ethernetRows) {
+        QVERIFY(connectSerial(&window, serialSim.path()));
+        QVERIFY(scanSerialRow(&window));
+        disconnectSerial(&window);
+        QVERIFY(scanEthernetRows(&window, 1, 10000));
+        disconnectEthernet(&window);
+        QVERIFY(connectSerial(&window, serialSim.path()));
+    } else {
+        QVERIFY(scanEthernetRows(&window, 1, 10000));
+        disconnectEthernet(&window);
+        QVERIFY(connectSerial(&window, serialSim.path()));
+        QVERIFY(scanSerialRow(&window));
+        disconnectSerial(&window);
+        NetworkWorkerProbe probe(window.networkThread());
+        QVERIFY(probe.bind());
+        window.showConnectState(UDP_CONNECTED, QStringLiteral("127.0.0.1"));
+    }
+    QCOMPARE(table->item(0, 2)->text(), typeText);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    const int udpRequests = udpSim.requests.size();
+    const int serialRequests = serialSim.requestCount();
+    QVERIFY(udpRequests > 0 && serialRequests > 0);
+
+    // A dialog that opens anyway is noted and closed, so the test does not hang in it.
+    DialogCloser dialogs;
+
+    const QStringList refusal = {QStringLiteral("提示"),
+                                 QStringLiteral("该设备不属于当前连接方式，请重新连接后再操作！"),
+                                 QStringLiteral("/img/warning.png"), QStringLiteral("modal")};
+    QList<QStringList> expectedBoxes;
+    for (int column : deviceColumns) {
+        // The user scrolls a column out of sight into view before clicking in it.
+        table->scrollTo(table->model()->index(0, column));
+        QPushButton *button = table->cellWidget(0, column)->findChild<QPushButton *>();
+        QTRY_VERIFY(button->isVisible()
+                    && table->viewport()->rect().contains(button->mapTo(table->viewport(), button->rect().center())));
+        QTest::mouseClick(button, Qt::LeftButton);
+        expectedBoxes << refusal;
+    }
+    QTest::qWait(500);
+    QCOMPARE(udpSim.requests.size(), udpRequests);
+    QCOMPARE(serialSim.requestCount(), serialRequests);
+    QCOMPARE(dialogs.opened, QStringList());
+    QCOMPARE(boxes.shown(), expectedBoxes);
+
+    boxes.boxes.clear();
+    table->scrollTo(table->model()->index(0, manualColumn));
+    QTest::qWait(50);
+    QTest::mouseClick(table->cellWidget(0, manualColumn)->findChild<QPushButton *>(), Qt::LeftButton);
+    QCOMPARE(boxes.shown(), QList<QStringList>());
+    QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(programFilePath(QStringLiteral("/doc/") + typeText))});
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    finishWorkerThread(window.networkThread());
+    finishWorkerThread(window.serialThread());
 }
 
 void TestMainWindowNetwork::manyDevicesOneBroadcast_data()

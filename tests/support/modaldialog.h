@@ -3,6 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,5 +40,34 @@ bool runModalDialog(QAbstractButton *opener, const std::function<void(T *)> &scr
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ran && !visibleWindow<T>();
 }
+
+// While it lives, notes and closes every dialog that opens, so that a test whose action
+// may run a modal dialog does not stop in it. Each is noted by its class, followed by
+// ": " and its title-bar text when it has one.
+class DialogCloser
+{
+public:
+    DialogCloser()
+    {
+        QObject::connect(&mTimer, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                QDialog *dialog = qobject_cast<QDialog *>(w);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                QString entry = QString::fromLatin1(dialog->metaObject()->className());
+                if (const QLabel *title = dialog->findChild<QLabel *>(QStringLiteral("mTitleLabel")))
+                    entry += QStringLiteral(": ") + title->text();
+                opened << entry;
+                dialog->close();
+            }
+        });
+        mTimer.start(20);
+    }
+
+    QStringList opened;
+
+private:
+    QTimer mTimer;
+};
 
 #endif // MODALDIALOG_H

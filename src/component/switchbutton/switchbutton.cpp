@@ -1,7 +1,9 @@
 #include "switchbutton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOption>
 #include <QTimer>
 
 CSwitchButton::CSwitchButton(QWidget *parent)
@@ -9,6 +11,7 @@ CSwitchButton::CSwitchButton(QWidget *parent)
 {
     setFont(QFont(QStringLiteral("Microsoft Yahei"), 10));
     setMinimumSize(55, 30);
+    setFocusPolicy(Qt::TabFocus);
     step = width() / 50;
 
     timer = new QTimer(this);
@@ -37,6 +40,16 @@ void CSwitchButton::mousePressEvent(QMouseEvent *)
 {
     // Only a request: the state changes when the owner calls setChecked().
     emit checkedChanged(!checked);
+}
+
+void CSwitchButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            emit checkedChanged(!checked);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CSwitchButton::setChecked(bool on)
@@ -84,6 +97,10 @@ void CSwitchButton::paintEvent(QPaintEvent *)
     drawTrack(&painter);
     drawSlider(&painter);
     drawText(&painter);
+    // Over the track: the style sheet's frame of a focused switch.
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 void CSwitchButton::drawTrack(QPainter *painter)

@@ -10,7 +10,8 @@ class QTimer;
 // The on/off slide switch of the output panels. A press does not switch it: it only
 // asks for the opposite state through checkedChanged(). The owner writes the output and
 // sets the read-back state with setChecked(), which glides the slider and never signals,
-// so the switch always shows the device's state. It never takes the keyboard focus.
+// so the switch always shows the device's state. Tab reaches it and Space asks like a
+// press; a click does not take the focus from a field being typed in.
 class CSwitchButton : public QWidget
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     bool isChecked() const { return checked; }
 
 signals:
-    // Emitted on every mouse press, with the opposite of the state shown.
+    // Emitted on every mouse press and Space key, with the opposite of the state shown.
     void checkedChanged(bool checked);
 
 public slots:
@@ -41,6 +42,7 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -25,6 +25,10 @@ QLineEdit *createValueField(bool readOnly)
     field->setAlignment(Qt::AlignCenter);
     field->setObjectName(QStringLiteral("TestDialogLedit"));
     field->setReadOnly(readOnly);
+    // Tab walks the fields the user types in; a read-only one still takes a click,
+    // for copying its value.
+    if (readOnly)
+        field->setFocusPolicy(Qt::ClickFocus);
     return field;
 }
 

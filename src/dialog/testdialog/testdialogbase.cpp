@@ -41,6 +41,9 @@ CTestDialogBase::CTestDialogBase(const QString &title, int connectStatus,
     centerLayout->setContentsMargins(0, 0, 0, 0);
     layOutDialogFrame(this, mTitleBar, mCenterWidget);
     setFixedSize(size);
+    // The window opens with the focus on itself: an output field given the focus would
+    // not show its read-back, and a switch would take a stray Space. Tab goes on from here.
+    setFocus();
 
     connect(poller(), SIGNAL(connectFailedSignal()), this, SLOT(onConnectFailed()));
     connect(poller(), SIGNAL(modeErrorSignal()), this, SLOT(onModeError()));
@@ -159,6 +162,8 @@ QWidget *CTestDialogBase::createOutputPanel(int count, int pairsPerRow, bool but
     // Same text, drawn as a flat button with its own look; clicking it does nothing.
     QPushButton *button = new QPushButton(translated(header));
     button->setFlat(true);
+    // A header, not a control: Tab passes it by.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setMaximumHeight(25);
     button->setStyleSheet(QStringLiteral(
         "QPushButton{border-style: none;background-color: #626264;color: white; text-align: left;}"));

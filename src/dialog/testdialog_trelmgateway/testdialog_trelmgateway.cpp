@@ -99,6 +99,8 @@ CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent
     bodyLayout->addWidget(initWindow());
     layOutDialogFrame(this, mTitleBar, body);
     setFixedSize(kWindowWidth, kWindowHeight);
+    // Focus on the window itself, not on a page's first output field (see CTestDialogBase).
+    setFocus();
 
     mListTimer->setInterval(kListRetryMs);
     connect(mListTimer, SIGNAL(timeout()), this, SLOT(listRequestUnanswered()));

@@ -1,5 +1,8 @@
 #include <QtTest>
 
+#include <QLineEdit>
+
+#include "common/resources.h"
 #include "component/switchbutton/switchbutton.h"
 
 static const QColor SLIDER_OFF(100, 100, 100);
@@ -10,6 +13,23 @@ static QColor pixel(QWidget *widget, int x, int y)
     return widget->grab().toImage().pixelColor(x, y);
 }
 
+// A field being typed in beside a switch, in an active window; the field has the focus.
+struct FieldAndSwitch {
+    QWidget window;
+    QLineEdit *field = new QLineEdit(&window);
+    CSwitchButton *sw = new CSwitchButton(&window);
+    bool show()
+    {
+        field->setGeometry(10, 10, 80, 24);
+        sw->setGeometry(10, 50, 55, 30);
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        field->setFocus();
+        return field->hasFocus();
+    }
+};
+
 class TestSwitchButton : public QObject
 {
     Q_OBJECT
@@ -17,7 +37,8 @@ private slots:
     void offAtStart();
     void setCheckedNeverEmits();
     void pressOnlyAsks();
-    void neverTakesFocus();
+    void keyboard();
+    void focusFrame();
     void slidesToRestPosition_data();
     void slidesToRestPosition();
     void resizeMovesSliderAtOnce();
@@ -68,16 +89,63 @@ void TestSwitchButton::pressOnlyAsks()
     QVERIFY(sw.isChecked());
 }
 
-void TestSwitchButton::neverTakesFocus()
+// Tab reaches the switch and Space asks like a press; a click asks too but leaves the
+// focus in the field being typed in, whose value is written only when it is left.
+void TestSwitchButton::keyboard()
 {
-    QWidget host;
-    CSwitchButton *sw = new CSwitchButton(&host);
-    sw->setGeometry(10, 10, 55, 30);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
-    QCOMPARE(sw->focusPolicy(), Qt::NoFocus);
+    FieldAndSwitch host;
+    QVERIFY(host.show());
+    QLineEdit *field = host.field;
+    CSwitchButton *sw = host.sw;
+    QSignalSpy spy(sw, SIGNAL(checkedChanged(bool)));
+
     QTest::mouseClick(sw, Qt::LeftButton);
-    QVERIFY(!sw->hasFocus());
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(field->hasFocus());
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(sw->hasFocus());
+    QTest::keyClick(sw, Qt::Key_Space);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toBool(), true);
+    QVERIFY(!sw->isChecked()); // still only a request
+    sw->setChecked(true);
+    QTest::keyClick(sw, Qt::Key_Space);
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(spy.at(2).at(0).toBool(), false);
+
+    // Other keys ask nothing; a held Space asks once.
+    QTest::keyClick(sw, Qt::Key_Return);
+    QTest::keyClick(sw, Qt::Key_A);
+    QTest::keyClick(sw, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyPress(sw, Qt::Key_Space);
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QApplication::sendEvent(sw, &repeated);
+    QTest::keyRelease(sw, Qt::Key_Space);
+    QCOMPARE(spy.count(), 4);
+
+    QTest::keyClick(sw, Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
+}
+
+// Under the program's style sheet a focused switch carries the focus frame of the
+// other focused controls; without the focus its track reaches the edge.
+void TestSwitchButton::focusFrame()
+{
+    initQuillvaneResources();
+    qApp->setStyleSheet(readStyleSheet());
+    FieldAndSwitch host;
+    QVERIFY(host.show());
+    QLineEdit *field = host.field;
+    CSwitchButton *sw = host.sw;
+    const QColor trackOff(225, 225, 225);
+    QCOMPARE(pixel(sw, 1, 15), trackOff);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(sw->hasFocus());
+    QCOMPARE(pixel(sw, 1, 15), QColor(0x0B, 0x4A, 0x75));
+    QCOMPARE(pixel(sw, 27, 1), QColor(0x0B, 0x4A, 0x75));
+    QCOMPARE(pixel(sw, 12, 15), SLIDER_OFF); // the slider still shows
+    qApp->setStyleSheet(QString());
 }
 
 void TestSwitchButton::slidesToRestPosition_data()

@@ -386,8 +386,10 @@ void TestSettingsNetwork::buttonsWithoutEthernet_data()
     QTest::newRow("basic, not connected") << int(NONE_CONNECTED) << "mBasicConfigBtnGroup" << notConnected;
     QTest::newRow("Modbus TCP, not connected") << int(NONE_CONNECTED) << "mModbusConfigBtnGroup" << notConnected;
     QTest::newRow("MQTT, not connected") << int(NONE_CONNECTED) << "mMqttConfigBtnGroup" << notConnected;
-    QTest::newRow("Modbus TCP, serial") << int(SERIAL_CONNECTED) << "mModbusConfigBtnGroup" << QStringList();
-    QTest::newRow("MQTT, serial") << int(SERIAL_CONNECTED) << "mMqttConfigBtnGroup" << QStringList();
+    // The Ethernet row cannot be reached over a serial connection.
+    const QStringList otherTransport = {QStringLiteral("该设备不属于当前连接方式，请重新连接后再操作！")};
+    QTest::newRow("Modbus TCP, serial") << int(SERIAL_CONNECTED) << "mModbusConfigBtnGroup" << otherTransport;
+    QTest::newRow("MQTT, serial") << int(SERIAL_CONNECTED) << "mMqttConfigBtnGroup" << otherTransport;
 }
 
 void TestSettingsNetwork::buttonsWithoutEthernet()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ private slots:
     void writeBeforePollingStarted();
     void silentDeviceEndsTest_data();
     void silentDeviceEndsTest();
+    void tabWalksOutputs_data();
+    void tabWalksOutputs();
 
 private:
     MessageBoxRecorder mBoxes;
@@ -598,6 +601,70 @@ void TestAnalogTestDialogs::silentDeviceEndsTest()
     QFETCH(QString, type);
     Harness h(type, SERIAL_CONNECTED);
     h.checkEndsAfterThreeMisses(mBoxes);
+}
+
+void TestAnalogTestDialogs::tabWalksOutputs_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("outputs");
+    QTest::addColumn<QString>("input"); // label of a read-only input field, if any
+    QTest::newRow("4AQ") << "4AQ" << 4 << "";
+    QTest::newRow("4ADI2AQ") << "4ADI2AQ" << 2 << "ADI1";
+    QTest::newRow("4NTC2AQ") << "4NTC2AQ" << 2 << "";
+    QTest::newRow("8AQ") << "8AQ" << 8 << "";
+    QTest::newRow("8ADI4AQ") << "8ADI4AQ" << 4 << "ADI0";
+    QTest::newRow("8NTC4AQ") << "8NTC4AQ" << 4 << "";
+}
+
+// Tab walks the output fields in channel order and the raw/actual switch, never the
+// read-only inputs or the 4AQ's header; the inputs still take a click (to copy a value),
+// and Tab goes on from there.
+void TestAnalogTestDialogs::tabWalksOutputs()
+{
+    QFETCH(QString, type);
+    QFETCH(int, outputs);
+    QFETCH(QString, input);
+    Harness h(type, SERIAL_CONNECTED);
+    h.showActive();
+    const auto nameOf = [&h, outputs](QWidget *w) -> QString {
+        for (int k = 0; k < outputs; ++k)
+            if (h.edit(QStringLiteral("AQ%1").arg(k)) == w)
+                return QStringLiteral("AQ%1").arg(k);
+        if (w && w == h.valueSwitch())
+            return QStringLiteral("value switch");
+        return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("none");
+    };
+    QStringList expected;
+    for (int k = 1; k < outputs; ++k)
+        expected << QStringLiteral("AQ%1").arg(k);
+    if (h.valueSwitch())
+        expected << QStringLiteral("value switch");
+    expected << QStringLiteral("AQ0");
+
+    // The window opens with the focus on itself, so AQ0 shows its read-back; Tab
+    // starts at the first control.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(h.window.get()));
+    QTest::keyClick(h.window.get(), Qt::Key_Tab);
+    QCOMPARE(nameOf(QApplication::focusWidget()),
+             h.valueSwitch() ? QStringLiteral("value switch") : QStringLiteral("AQ0"));
+
+    QTest::mouseClick(h.edit("AQ0"), Qt::LeftButton);
+    QTRY_VERIFY(h.edit("AQ0")->hasFocus());
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << nameOf(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(nameOf(QApplication::focusWidget()), expected.value(expected.size() - 2, QStringLiteral("AQ0")));
+
+    if (!input.isEmpty()) {
+        QTest::mouseClick(h.edit(input), Qt::LeftButton);
+        QTRY_VERIFY(h.edit(input)->hasFocus());
+        QTest::keyClick(h.edit(input), Qt::Key_Tab);
+        QVERIFY(expected.contains(nameOf(QApplication::focusWidget())));
+    }
 }
 
 #include "support/testmain.h"
