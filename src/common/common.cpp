@@ -69,13 +69,13 @@ QStringList splitTextRecord(const QString &record, int front, int back)
     return out;
 }
 
-void startWorkerThread(QObject *worker)
+void startWorkerThread(QObject *worker, std::function<void()> start)
 {
     QThread *thread = new QThread;
     worker->moveToThread(thread);
-    QObject::connect(thread, SIGNAL(started()), worker, SLOT(start()));
+    QObject::connect(thread, &QThread::started, worker, std::move(start));
     // Deferred deletes posted from finished() are still run inside the thread.
-    QObject::connect(thread, SIGNAL(finished()), worker, SLOT(deleteLater()));
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     thread->start();
 }
 
