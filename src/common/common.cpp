@@ -69,6 +69,19 @@ QStringList splitTextRecord(const QString &record, int front, int back)
     return out;
 }
 
+StatusWord statusWordOf(const QString &text)
+{
+    if (text == QLatin1String("success"))
+        return StatusWord::Success;
+    if (text == QLatin1String("failed"))
+        return StatusWord::Failed;
+    if (text == QLatin1String("failed connect"))
+        return StatusWord::FailedConnect;
+    if (text == QLatin1String("mode error"))
+        return StatusWord::ModeError;
+    return StatusWord::Other;
+}
+
 void startWorkerThread(QObject *worker, std::function<void()> start)
 {
     QThread *thread = new QThread;

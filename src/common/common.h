@@ -119,6 +119,14 @@ QString byteArrayToHexString(QByteArray data);
 // an empty list when the record has fewer.
 QStringList splitTextRecord(const QString &record, int front, int back);
 
+// The status words of the workers' answers, as they travel to the windows: a test
+// connection's ("success" and "failed" over the serial line; "failed connect" and
+// "mode error" over Modbus TCP, whose other answer is the unit id) and a settings
+// write's ("success", "failed"). Every reader compares them through statusWordOf.
+enum class StatusWord { Success, Failed, FailedConnect, ModeError, Other };
+// The word a text is (exact, case-sensitive); Other for any other text.
+StatusWord statusWordOf(const QString &text);
+
 // Moves a freshly constructed worker into a thread of its own and starts it; the
 // thread's started() runs start there, with the worker as its context, before any
 // queued call. When the thread ends, the worker is deleted inside it.

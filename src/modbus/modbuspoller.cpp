@@ -234,11 +234,12 @@ void CModbusPoller::sendOnFreeLine()
 
 void CModbusPoller::showConnectStatus(QString statusInfo)
 {
-    if (statusInfo == QLatin1String("failed connect")) {
+    const StatusWord word = statusWordOf(statusInfo);
+    if (word == StatusWord::FailedConnect) {
         emit connectFailedSignal();
         return;
     }
-    if (statusInfo == QLatin1String("mode error")) {
+    if (word == StatusWord::ModeError) {
         emit modeErrorSignal();
         return;
     }

@@ -118,7 +118,7 @@ void showSettingsNotice(const QString &text)
 
 bool showWriteResult(const QString &result, const QString &failText)
 {
-    if (result == QLatin1String("success")) {
+    if (statusWordOf(result) == StatusWord::Success) {
         CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), QStringLiteral("设备参数配置成功"),
                                           programFilePath(QStringLiteral("/img/checkmark.png")), true, nullptr);
         return true;
