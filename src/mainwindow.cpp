@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include "common/common.h"
+#include "component/buttongroupclick.h"
 #include "devicetable.h"
 #include "monitorview.h"
 #include "component/titlebar/titlebar.h"
@@ -224,11 +225,11 @@ void CMainWindow::createToolBar(QWidget *parent)
     setActionShortcut(monitor, QKeySequence(Qt::CTRL + Qt::Key_M));
     setActionShortcut(clear, QKeySequence(Qt::CTRL + Qt::Key_Delete));
 
-    connect(mConnectAction, SIGNAL(triggered()), this, SLOT(showConnectDialog()));
-    connect(search, SIGNAL(triggered()), this, SLOT(showSearchDeviceDialog()));
-    connect(monitor, SIGNAL(triggered()), this, SLOT(showCommMonitorDialog()));
-    connect(clear, SIGNAL(triggered()), this, SLOT(clearMonitorInfo()));
-    connect(about, SIGNAL(triggered()), this, SLOT(showAboutDialog()));
+    connect(mConnectAction, &QAction::triggered, this, &CMainWindow::showConnectDialog);
+    connect(search, &QAction::triggered, this, &CMainWindow::showSearchDeviceDialog);
+    connect(monitor, &QAction::triggered, this, &CMainWindow::showCommMonitorDialog);
+    connect(clear, &QAction::triggered, this, &CMainWindow::clearMonitorInfo);
+    connect(about, &QAction::triggered, this, &CMainWindow::showAboutDialog);
 }
 
 void CMainWindow::setActionShortcut(QAction *action, const QKeySequence &keys)
@@ -284,21 +285,21 @@ void CMainWindow::initButtonGroup()
     struct Column {
         QButtonGroup **group;
         const char *name;
-        const char *slot;
+        void (CMainWindow::*slot)(int);
     };
     const Column columns[] = {
-        {&mLightBtnGroup, "mLightBtnGroup", SLOT(lightButtonsClicked(int))},
-        {&mSecurityBtnGroup, "mSecurityBtnGroup", SLOT(securityButtonsClicked(int))},
-        {&mBasicConfigBtnGroup, "mBasicConfigBtnGroup", SLOT(basicConfigButtonsClicked(int))},
-        {&mModbusConfigBtnGroup, "mModbusConfigBtnGroup", SLOT(modbusConfigButtonsClicked(int))},
-        {&mMqttConfigBtnGroup, "mMqttConfigBtnGroup", SLOT(mqttConfigButtonsClicked(int))},
-        {&mTestBtnGroup, "mTestBtnGroup", SLOT(testButtonsClicked(int))},
-        {&mManualBtnGroup, "mManualBtnGroup", SLOT(manualBookButtonsClicked(int))},
+        {&mLightBtnGroup, "mLightBtnGroup", &CMainWindow::lightButtonsClicked},
+        {&mSecurityBtnGroup, "mSecurityBtnGroup", &CMainWindow::securityButtonsClicked},
+        {&mBasicConfigBtnGroup, "mBasicConfigBtnGroup", &CMainWindow::basicConfigButtonsClicked},
+        {&mModbusConfigBtnGroup, "mModbusConfigBtnGroup", &CMainWindow::modbusConfigButtonsClicked},
+        {&mMqttConfigBtnGroup, "mMqttConfigBtnGroup", &CMainWindow::mqttConfigButtonsClicked},
+        {&mTestBtnGroup, "mTestBtnGroup", &CMainWindow::testButtonsClicked},
+        {&mManualBtnGroup, "mManualBtnGroup", &CMainWindow::manualBookButtonsClicked},
     };
     for (const Column &column : columns) {
         QButtonGroup *group = new QButtonGroup(this);
         group->setObjectName(QLatin1String(column.name));
-        connect(group, SIGNAL(buttonClicked(int)), this, column.slot);
+        connect(group, kButtonGroupIdClicked, this, column.slot);
         *column.group = group;
     }
 }
@@ -306,22 +307,23 @@ void CMainWindow::initButtonGroup()
 void CMainWindow::createWorkers()
 {
     mNetworkProcessThread = new CNetworkThread;
-    connect(this, SIGNAL(nwkDevLightBlinkSignal(int)), mNetworkProcessThread, SLOT(sendBlinkLightCmd(int)));
-    connect(mNetworkProcessThread, SIGNAL(blinkLightStateSignal(int, bool)), this, SLOT(changedBlinkLightState(int, bool)));
-    connect(mNetworkProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
-    connect(mNetworkProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertNwkDeviceList(QString)));
-    connect(mNetworkProcessThread, SIGNAL(udpReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
-    connect(mNetworkProcessThread, SIGNAL(udpReplyUnreadableSignal()), this, SLOT(alarmReplyUnreadable()));
-    connect(mNetworkProcessThread, SIGNAL(returnLockSignal(int, QString)), this, SLOT(changedDevLockState(int, QString)));
+    connect(this, &CMainWindow::nwkDevLightBlinkSignal, mNetworkProcessThread, &CNetworkThread::sendBlinkLightCmd);
+    connect(mNetworkProcessThread, &CNetworkThread::blinkLightStateSignal, this, &CMainWindow::changedBlinkLightState);
+    connect(mNetworkProcessThread, &CNetworkThread::monitorInfoSignal, this, &CMainWindow::printMonitorInfo);
+    connect(mNetworkProcessThread, &CNetworkThread::findNewDeviceSignal, this, &CMainWindow::insertNwkDeviceList);
+    connect(mNetworkProcessThread, &CNetworkThread::udpReveTimeoutSignal, this, &CMainWindow::alarmCommTimeOut);
+    connect(mNetworkProcessThread, &CNetworkThread::udpReplyUnreadableSignal, this, &CMainWindow::alarmReplyUnreadable);
+    connect(mNetworkProcessThread, &CNetworkThread::returnLockSignal, this, &CMainWindow::changedDevLockState);
 
     mSerialProcessThread = new CSerialThread;
-    connect(this, SIGNAL(serialDevLightBlinkSignal(int, QString)), mSerialProcessThread, SLOT(sendBlinkLightCmd(int, QString)));
-    connect(mSerialProcessThread, SIGNAL(blinkLightStateSignal(int, bool)), this, SLOT(changedBlinkLightState(int, bool)));
-    connect(mSerialProcessThread, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
-    connect(mSerialProcessThread, SIGNAL(findNewDeviceSignal(QString)), this, SLOT(insertSerialDeviceList(QString)));
-    connect(mSerialProcessThread, SIGNAL(serialReveTimeoutSignal()), this, SLOT(alarmCommTimeOut()));
-    connect(mSerialProcessThread, SIGNAL(serialPortLostSignal()), this, SLOT(serialPortLost()));
-    connect(mSerialProcessThread, SIGNAL(serialReplyUnreadableSignal()), this, SLOT(alarmReplyUnreadable()));
+    connect(this, &CMainWindow::serialDevLightBlinkSignal, mSerialProcessThread, &CSerialThread::sendBlinkLightCmd);
+    connect(mSerialProcessThread, &CSerialThread::blinkLightStateSignal, this, &CMainWindow::changedBlinkLightState);
+    connect(mSerialProcessThread, &CSerialThread::monitorInfoSignal, this, &CMainWindow::printMonitorInfo);
+    connect(mSerialProcessThread, &CSerialThread::findNewDeviceSignal, this, &CMainWindow::insertSerialDeviceList);
+    connect(mSerialProcessThread, &CSerialThread::serialReveTimeoutSignal, this, &CMainWindow::alarmCommTimeOut);
+    connect(mSerialProcessThread, &CSerialThread::serialPortLostSignal, this, &CMainWindow::serialPortLost);
+    connect(mSerialProcessThread, &CSerialThread::serialReplyUnreadableSignal, this,
+            &CMainWindow::alarmReplyUnreadable);
 }
 
 // ---- Tool bar, monitor and status bar ----
@@ -731,13 +733,15 @@ void CMainWindow::manualBookButtonsClicked(int id)
 void CMainWindow::showConnectDialog()
 {
     CConnectDialog *dialog = new CConnectDialog(mConnectStatus, mConnectInfo, nullptr);
-    connect(dialog, SIGNAL(connectStateChangedSignal(int, QString)), this, SLOT(showConnectState(int, QString)));
-    connect(dialog, SIGNAL(startUdpConnectSignal(QString)), mNetworkProcessThread, SLOT(startUdpConnect(QString)));
-    connect(dialog, SIGNAL(stopUdpConnectSignal()), mNetworkProcessThread, SLOT(stopUdpConnect()));
-    connect(mNetworkProcessThread, SIGNAL(udpConnectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
-    connect(dialog, SIGNAL(startSerialConnectSignal(QString)), mSerialProcessThread, SLOT(startSerialConnect(QString)));
-    connect(dialog, SIGNAL(stopSerialConnectSignal()), mSerialProcessThread, SLOT(stopSerialConnect()));
-    connect(mSerialProcessThread, SIGNAL(connectStatusSignal(bool)), dialog, SLOT(processConnectStatus(bool)));
+    connect(dialog, &CConnectDialog::connectStateChangedSignal, this, &CMainWindow::showConnectState);
+    connect(dialog, &CConnectDialog::startUdpConnectSignal, mNetworkProcessThread, &CNetworkThread::startUdpConnect);
+    connect(dialog, &CConnectDialog::stopUdpConnectSignal, mNetworkProcessThread, &CNetworkThread::stopUdpConnect);
+    connect(mNetworkProcessThread, &CNetworkThread::udpConnectStatusSignal, dialog,
+            &CConnectDialog::processConnectStatus);
+    connect(dialog, &CConnectDialog::startSerialConnectSignal, mSerialProcessThread,
+            &CSerialThread::startSerialConnect);
+    connect(dialog, &CConnectDialog::stopSerialConnectSignal, mSerialProcessThread, &CSerialThread::stopSerialConnect);
+    connect(mSerialProcessThread, &CSerialThread::connectStatusSignal, dialog, &CConnectDialog::processConnectStatus);
     dialog->exec();
     dialog->deleteLater();
 }
@@ -749,13 +753,13 @@ void CMainWindow::showSearchDeviceDialog()
         return;
     }
     CSearchDialog *dialog = new CSearchDialog(mConnectStatus, nullptr);
-    connect(dialog, SIGNAL(clearDevListSignal()), this, SLOT(clearDeviceList()));
-    connect(dialog, SIGNAL(startUdpDevScanSignal(QString)), mNetworkProcessThread, SLOT(startDeviceScan(QString)));
-    connect(dialog, SIGNAL(stopDevScanSignal()), mNetworkProcessThread, SLOT(stopDeviceScan()));
-    connect(mNetworkProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
-    connect(dialog, SIGNAL(startSerialDevScanSignal(QString)), mSerialProcessThread, SLOT(startDeviceScan(QString)));
-    connect(dialog, SIGNAL(stopDevScanSignal()), mSerialProcessThread, SLOT(stopDeviceScan()));
-    connect(mSerialProcessThread, SIGNAL(scanProgressInfoSignal(QString)), dialog, SLOT(showScanProgress(QString)));
+    connect(dialog, &CSearchDialog::clearDevListSignal, this, &CMainWindow::clearDeviceList);
+    connect(dialog, &CSearchDialog::startUdpDevScanSignal, mNetworkProcessThread, &CNetworkThread::startDeviceScan);
+    connect(dialog, &CSearchDialog::stopDevScanSignal, mNetworkProcessThread, &CNetworkThread::stopDeviceScan);
+    connect(mNetworkProcessThread, &CNetworkThread::scanProgressInfoSignal, dialog, &CSearchDialog::showScanProgress);
+    connect(dialog, &CSearchDialog::startSerialDevScanSignal, mSerialProcessThread, &CSerialThread::startDeviceScan);
+    connect(dialog, &CSearchDialog::stopDevScanSignal, mSerialProcessThread, &CSerialThread::stopDeviceScan);
+    connect(mSerialProcessThread, &CSerialThread::scanProgressInfoSignal, dialog, &CSearchDialog::showScanProgress);
     dialog->exec();
     delete dialog;
 }
@@ -773,7 +777,7 @@ void CMainWindow::securityButtonsClicked(int id)
     if (!hasRow(id) || id >= mDevLockStateList.size())
         return;
     CLockDialog *dialog = new CLockDialog(deviceRow(id).address, mDevLockStateList.at(id), nullptr);
-    connect(dialog, SIGNAL(nwkDevLockSignal(QString)), mNetworkProcessThread, SLOT(sendDevLockCmd(QString)));
+    connect(dialog, &CLockDialog::nwkDevLockSignal, mNetworkProcessThread, &CNetworkThread::sendDevLockCmd);
     dialog->exec();
     delete dialog;
 }
@@ -791,8 +795,9 @@ void CMainWindow::basicConfigButtonsClicked(int id)
     CBasicConfigDialog *dialog;
     if (mConnectStatus == UDP_CONNECTED) {
         dialog = new CBasicConfigDialog(device.address, nullptr);
-        connectSettingsDialog(dialog, SIGNAL(nwkReadDevBasicInfoSignal(QString)), SLOT(sendReadDevBasicCmd(QString)),
-                              SIGNAL(nwkWriteDevBasicInfoSignal(QString)), SLOT(sendWriteDevBasicCmd(QString)));
+        connectSettingsDialog(dialog, &CBasicConfigDialog::nwkReadDevBasicInfoSignal,
+                              &CNetworkThread::sendReadDevBasicCmd, &CBasicConfigDialog::nwkWriteDevBasicInfoSignal,
+                              &CNetworkThread::sendWriteDevBasicCmd);
     } else {
         // Line parameters, filter level, name and type of the row.
         const QString para = QStringLiteral("%1,%2,%3,%4")
@@ -800,12 +805,12 @@ void CMainWindow::basicConfigButtonsClicked(int id)
                                  .arg(mDevFilterConffientList.value(id))
                                  .arg(device.name, device.typeText);
         dialog = new CBasicConfigDialog(device.address.toInt(), para, nullptr);
-        connect(dialog, SIGNAL(serialWriteDevBasicInfoSignal(QString)), mSerialProcessThread,
-                SLOT(sendWriteDevBasicCmd(QString)));
-        connect(mSerialProcessThread, SIGNAL(serialWriteParaResultSignal(int, QString)), dialog,
-                SLOT(serialShowWriteParaResult(int, QString)));
+        connect(dialog, &CBasicConfigDialog::serialWriteDevBasicInfoSignal, mSerialProcessThread,
+                &CSerialThread::sendWriteDevBasicCmd);
+        connect(mSerialProcessThread, &CSerialThread::serialWriteParaResultSignal, dialog,
+                &CBasicConfigDialog::serialShowWriteParaResult);
     }
-    connect(dialog, SIGNAL(updateDevBasicInfoSignal(int, QString)), this, SLOT(updateTableDebBasicInfo(int, QString)));
+    connect(dialog, &CBasicConfigDialog::updateDevBasicInfoSignal, this, &CMainWindow::updateTableDebBasicInfo);
     dialog->exec();
     dialog->deleteLater();
 }
@@ -819,8 +824,9 @@ void CMainWindow::modbusConfigButtonsClicked(int id)
         || mConnectStatus != UDP_CONNECTED)
         return;
     CModbusConfigDialog *dialog = new CModbusConfigDialog(deviceRow(id).address, nullptr);
-    connectSettingsDialog(dialog, SIGNAL(nwkReadDevModbusInfoSignal(QString)), SLOT(sendReadDevModbusCmd(QString)),
-                          SIGNAL(nwkWriteDevModbusInfoSignal(QString)), SLOT(sendWriteDevModbusCmd(QString)));
+    connectSettingsDialog(dialog, &CModbusConfigDialog::nwkReadDevModbusInfoSignal,
+                          &CNetworkThread::sendReadDevModbusCmd, &CModbusConfigDialog::nwkWriteDevModbusInfoSignal,
+                          &CNetworkThread::sendWriteDevModbusCmd);
     dialog->exec();
     dialog->deleteLater();
 }
@@ -834,24 +840,24 @@ void CMainWindow::mqttConfigButtonsClicked(int id)
         || mConnectStatus != UDP_CONNECTED)
         return;
     CMqttConfigDialog *dialog = new CMqttConfigDialog(deviceRow(id).address, nullptr);
-    connectSettingsDialog(dialog, SIGNAL(nwkReadDevMqttInfoSignal(QString)), SLOT(sendReadDevMqttCmd(QString)),
-                          SIGNAL(nwkWriteDevMqttInfoSignal(QString)), SLOT(sendWriteDevMqttCmd(QString)));
+    connectSettingsDialog(dialog, &CMqttConfigDialog::nwkReadDevMqttInfoSignal, &CNetworkThread::sendReadDevMqttCmd,
+                          &CMqttConfigDialog::nwkWriteDevMqttInfoSignal, &CNetworkThread::sendWriteDevMqttCmd);
     dialog->exec();
     dialog->deleteLater();
 }
 
 // The network worker's two result signals serve whichever settings dialog is open; each
 // such dialog is connected to them for its lifetime.
-void CMainWindow::connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
-                                        const char *writeSignal, const char *writeSlot)
+template <class Dialog>
+void CMainWindow::connectSettingsDialog(Dialog *dialog, void (Dialog::*readSignal)(QString),
+                                        void (CNetworkThread::*readSlot)(QString), void (Dialog::*writeSignal)(QString),
+                                        void (CNetworkThread::*writeSlot)(QString))
 {
     connect(dialog, readSignal, mNetworkProcessThread, readSlot);
-    connect(mNetworkProcessThread, SIGNAL(nwkReadParaResultSignal(QString)), dialog,
-            SLOT(nwkShowReadParaResult(QString)));
+    connect(mNetworkProcessThread, &CNetworkThread::nwkReadParaResultSignal, dialog, &Dialog::nwkShowReadParaResult);
     connect(dialog, writeSignal, mNetworkProcessThread, writeSlot);
-    connect(mNetworkProcessThread, SIGNAL(nwkWriteParaResultSignal(int, QString)), dialog,
-            SLOT(nwkShowWriteParaResult(int, QString)));
-    connect(dialog, SIGNAL(finished(int)), mNetworkProcessThread, SLOT(settingsDialogClosed()));
+    connect(mNetworkProcessThread, &CNetworkThread::nwkWriteParaResultSignal, dialog, &Dialog::nwkShowWriteParaResult);
+    connect(dialog, &QDialog::finished, mNetworkProcessThread, &CNetworkThread::settingsDialogClosed);
 }
 
 void CMainWindow::testButtonsClicked(int id)
@@ -863,30 +869,41 @@ void CMainWindow::testButtonsClicked(int id)
     // A copy: rows announced while a dialog is open may move the records.
     const DeviceRow device = deviceRow(id);
     if (mConnectStatus == UDP_CONNECTED) {
-        if (QDialog *dialog = createEthernetTestDialog(device.typeText, device.address))
+        if (CTestWindow *dialog = createEthernetTestDialog(device.typeText, device.address))
             startTestDialog(dialog, true, device.address);
         return;
     }
     const int modbusID = device.address.toInt(nullptr, 10);
-    if (QDialog *dialog = createSerialTestDialog(device.typeText, modbusID))
+    if (CTestWindow *dialog = createSerialTestDialog(device.typeText, modbusID))
         startTestDialog(dialog, false, device.link);
 }
 
-void CMainWindow::startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg)
+namespace {
+
+// A test window and the worker of its transport: the test connection and the Modbus
+// frames, each both ways.
+template <class Worker>
+void connectTestWindow(CTestWindow *dialog, Worker *worker, void (Worker::*startSlot)(QString),
+                       void (Worker::*statusSignal)(QString))
 {
-    QObject *worker = ethernet ? static_cast<QObject *>(mNetworkProcessThread)
-                               : static_cast<QObject *>(mSerialProcessThread);
-    if (ethernet) {
-        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTcpConnect(QString)));
-        connect(worker, SIGNAL(tcpConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
-    } else {
-        connect(dialog, SIGNAL(startTestConnectSignal(QString)), worker, SLOT(startTestConnect(QString)));
-        connect(worker, SIGNAL(serialTestConnectStatusSignal(QString)), dialog, SLOT(showConnectStatus(QString)));
-    }
-    connect(dialog, SIGNAL(sendModbusCmdSignal(QByteArray)), worker, SLOT(sendModbusCmd(QByteArray)));
-    connect(worker, SIGNAL(reveModbusResultSignal(QByteArray)), dialog, SLOT(reveModbusCmd(QByteArray)));
-    connect(dialog, SIGNAL(monitorInfoSignal(QString, QColor)), this, SLOT(printMonitorInfo(QString, QColor)));
-    QMetaObject::invokeMethod(dialog, "startConnect", Qt::DirectConnection, Q_ARG(QString, connectArg));
+    QObject::connect(dialog, &CTestWindow::startTestConnectSignal, worker, startSlot);
+    QObject::connect(worker, statusSignal, dialog, &CTestWindow::showConnectStatus);
+    QObject::connect(dialog, &CTestWindow::sendModbusCmdSignal, worker, &Worker::sendModbusCmd);
+    QObject::connect(worker, &Worker::reveModbusResultSignal, dialog, &CTestWindow::reveModbusCmd);
+}
+
+} // namespace
+
+void CMainWindow::startTestDialog(CTestWindow *dialog, bool ethernet, const QString &connectArg)
+{
+    if (ethernet)
+        connectTestWindow(dialog, mNetworkProcessThread, &CNetworkThread::startTcpConnect,
+                          &CNetworkThread::tcpConnectStatusSignal);
+    else
+        connectTestWindow(dialog, mSerialProcessThread, &CSerialThread::startTestConnect,
+                          &CSerialThread::serialTestConnectStatusSignal);
+    connect(dialog, &CTestWindow::monitorInfoSignal, this, &CMainWindow::printMonitorInfo);
+    dialog->startConnect(connectArg);
     dialog->exec();
     dialog->deleteLater();
 }

@@ -16,7 +16,6 @@
 class QAction;
 class QKeySequence;
 class QButtonGroup;
-class QDialog;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
@@ -24,6 +23,7 @@ class QToolBar;
 class CMonitorView;
 class CNetworkThread;
 class CSerialThread;
+class CTestWindow;
 class CTitleBar;
 
 // The one top-level window: title bar, tool bar, the device table above the
@@ -101,8 +101,10 @@ private:
     void showRowMenu(const QPoint &pos);
     void initButtonGroup();
     void createWorkers();
-    void connectSettingsDialog(QDialog *dialog, const char *readSignal, const char *readSlot,
-                               const char *writeSignal, const char *writeSlot);
+    template <class Dialog>
+    void connectSettingsDialog(Dialog *dialog, void (Dialog::*readSignal)(QString),
+                               void (CNetworkThread::*readSlot)(QString), void (Dialog::*writeSignal)(QString),
+                               void (CNetworkThread::*writeSlot)(QString));
     // The warning of a device that does not answer or answers unreadably; one at a time.
     void showCommWarning(const QString &text);
 
@@ -125,7 +127,7 @@ private:
     bool refuseOtherTransportRow(int row);
     // Wires a test window to the worker of its transport and to the monitor, starts its
     // test connection with connectArg, runs it and releases it once closed.
-    void startTestDialog(QDialog *dialog, bool ethernet, const QString &connectArg);
+    void startTestDialog(CTestWindow *dialog, bool ethernet, const QString &connectArg);
     // The record of a row; an empty one for a row that is not there.
     const DeviceRow &deviceRow(int row) const;
 

@@ -32,13 +32,13 @@
 namespace {
 
 template <class Dialog>
-QDialog *ethernetTestDialog(const QString &devMac)
+CTestWindow *ethernetTestDialog(const QString &devMac)
 {
     return new Dialog(devMac, nullptr);
 }
 
 template <class Dialog>
-QDialog *serialTestDialog(int modbusID)
+CTestWindow *serialTestDialog(int modbusID)
 {
     return new Dialog(modbusID, nullptr);
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class QDialog;
+#include "dialog/channelpanel/testwindow.h"
 
 // Which test window a device row opens, by the row's device-type text: the window of
 // the module catalog's row whose Ethernet type text (designation + "_E") or serial type
@@ -13,7 +13,7 @@ class QDialog;
 // The window for a type text read the Ethernet way (exact, case-sensitive match with an
 // Ethernet type text) or the serial way; nullptr when the text has no window there.
 // The window has no parent; the caller wires, runs and releases it.
-QDialog *createEthernetTestDialog(const QString &typeText, const QString &devMac);
-QDialog *createSerialTestDialog(const QString &typeText, int modbusID);
+CTestWindow *createEthernetTestDialog(const QString &typeText, const QString &devMac);
+CTestWindow *createSerialTestDialog(const QString &typeText, int modbusID);
 
 #endif // TESTDIALOGDISPATCH_H

@@ -69,13 +69,26 @@ QStringList splitTextRecord(const QString &record, int front, int back)
     return out;
 }
 
-void startWorkerThread(QObject *worker)
+StatusWord statusWordOf(const QString &text)
+{
+    if (text == QLatin1String("success"))
+        return StatusWord::Success;
+    if (text == QLatin1String("failed"))
+        return StatusWord::Failed;
+    if (text == QLatin1String("failed connect"))
+        return StatusWord::FailedConnect;
+    if (text == QLatin1String("mode error"))
+        return StatusWord::ModeError;
+    return StatusWord::Other;
+}
+
+void startWorkerThread(QObject *worker, std::function<void()> start)
 {
     QThread *thread = new QThread;
     worker->moveToThread(thread);
-    QObject::connect(thread, SIGNAL(started()), worker, SLOT(start()));
+    QObject::connect(thread, &QThread::started, worker, std::move(start));
     // Deferred deletes posted from finished() are still run inside the thread.
-    QObject::connect(thread, SIGNAL(finished()), worker, SLOT(deleteLater()));
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     thread->start();
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QObject;
 class QTextCodec;
 
@@ -117,10 +119,24 @@ QString byteArrayToHexString(QByteArray data);
 // an empty list when the record has fewer.
 QStringList splitTextRecord(const QString &record, int front, int back);
 
+// The status words of the workers' answers, as they travel to the windows: a test
+// connection's ("success" and "failed" over the serial line; "failed connect" and
+// "mode error" over Modbus TCP, whose other answer is the unit id) and a settings
+// write's ("success", "failed"). Every reader compares them through statusWordOf.
+enum class StatusWord { Success, Failed, FailedConnect, ModeError, Other };
+// The word a text is (exact, case-sensitive); Other for any other text.
+StatusWord statusWordOf(const QString &text);
+
 // Moves a freshly constructed worker into a thread of its own and starts it; the
-// thread's started() runs the worker's start() slot there before any queued call.
-// When the thread ends, the worker is deleted inside it.
-void startWorkerThread(QObject *worker);
+// thread's started() runs start there, with the worker as its context, before any
+// queued call. When the thread ends, the worker is deleted inside it.
+void startWorkerThread(QObject *worker, std::function<void()> start);
+// The same with the worker's start() slot.
+template <class Worker>
+void startWorkerThread(Worker *worker)
+{
+    startWorkerThread(worker, [worker] { worker->start(); });
+}
 
 // Ends a worker's thread and waits for it; the worker is gone afterwards.
 // Called once, from the thread that owns the worker's creator, at shutdown.

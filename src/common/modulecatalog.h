@@ -5,7 +5,7 @@
 #include <QVector>
 #include <QtGlobal>
 
-class QDialog;
+class CTestWindow;
 
 // The module catalog: one row per module designation ("16DI", "4AW", "TRELM_GW" ...)
 // with its device type codes (DEV_TYPE_LIST) and its test windows. The workers name a
@@ -17,8 +17,8 @@ class QDialog;
 // classes are known; down here a window is only a function that makes one.
 
 // Every window class is built the same way: with no parent, by MAC text or by address.
-using EthernetTestDialogFactory = QDialog *(*)(const QString &devMac);
-using SerialTestDialogFactory = QDialog *(*)(int modbusID);
+using EthernetTestDialogFactory = CTestWindow *(*)(const QString &devMac);
+using SerialTestDialogFactory = CTestWindow *(*)(int modbusID);
 
 // A code the row does not have.
 constexpr int kNoTypeCode = -1;

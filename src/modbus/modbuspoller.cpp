@@ -71,8 +71,8 @@ CModbusPoller::CModbusPoller(int connectStatus, const ModbusPollSettings_t &sett
     , mReveTimer(new QTimer(this))
 {
     mReveTimer->setSingleShot(true);
-    connect(mReveTimer, SIGNAL(timeout()), this, SLOT(reveTimeout()));
-    connect(mSendTimer, SIGNAL(timeout()), this, SLOT(sendModbusCmd()));
+    connect(mReveTimer, &QTimer::timeout, this, &CModbusPoller::reveTimeout);
+    connect(mSendTimer, &QTimer::timeout, this, &CModbusPoller::sendModbusCmd);
 }
 
 void CModbusPoller::setReadSet(const QVector<ModbusRead_t> &reads)
@@ -234,11 +234,12 @@ void CModbusPoller::sendOnFreeLine()
 
 void CModbusPoller::showConnectStatus(QString statusInfo)
 {
-    if (statusInfo == QLatin1String("failed connect")) {
+    const StatusWord word = statusWordOf(statusInfo);
+    if (word == StatusWord::FailedConnect) {
         emit connectFailedSignal();
         return;
     }
-    if (statusInfo == QLatin1String("mode error")) {
+    if (word == StatusWord::ModeError) {
         emit modeErrorSignal();
         return;
     }

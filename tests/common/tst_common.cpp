@@ -3,6 +3,8 @@
 
 #include "common/common.h"
 
+Q_DECLARE_METATYPE(StatusWord)
+
 class TestCommon : public QObject
 {
     Q_OBJECT
@@ -13,6 +15,8 @@ private slots:
     void nameCodecIsGb2312();
     void devNameText_data();
     void devNameText();
+    void statusWord_data();
+    void statusWord();
 };
 
 void TestCommon::hexText_data()
@@ -101,6 +105,30 @@ void TestCommon::devNameText()
     QFETCH(QByteArray, field);
     QFETCH(QString, text);
     QCOMPARE(::devNameText(field.constData(), field.size()), text);
+}
+
+void TestCommon::statusWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<StatusWord>("word");
+    QTest::newRow("success") << "success" << StatusWord::Success;
+    QTest::newRow("failed") << "failed" << StatusWord::Failed;
+    QTest::newRow("failed connect") << "failed connect" << StatusWord::FailedConnect;
+    QTest::newRow("mode error") << "mode error" << StatusWord::ModeError;
+    // A Modbus TCP unit id, and near misses that must not pass for a word.
+    QTest::newRow("unit id") << "1" << StatusWord::Other;
+    QTest::newRow("empty") << "" << StatusWord::Other;
+    QTest::newRow("lock spelling") << "sucess" << StatusWord::Other;
+    QTest::newRow("capital") << "Success" << StatusWord::Other;
+    QTest::newRow("trailing blank") << "failed connect " << StatusWord::Other;
+    QTest::newRow("prefix") << "failed conn" << StatusWord::Other;
+}
+
+void TestCommon::statusWord()
+{
+    QFETCH(QString, text);
+    QFETCH(StatusWord, word);
+    QCOMPARE(statusWordOf(text), word);
 }
 
 #include "support/testmain.h"

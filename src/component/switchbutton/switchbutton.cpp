@@ -16,7 +16,7 @@ CSwitchButton::CSwitchButton(QWidget *parent)
 
     timer = new QTimer(this);
     timer->setInterval(5);
-    connect(timer, SIGNAL(timeout()), this, SLOT(updateValue()));
+    connect(timer, &QTimer::timeout, this, &CSwitchButton::updateValue);
 }
 
 int CSwitchButton::restPosition(bool on) const

@@ -59,9 +59,9 @@ CTitleBar::CTitleBar(QString title, QString iconDir, QWidget *parent)
     icons->SetIcon(mMinBtn, QChar(CIconHandler::GLYPH_MINIMIZE), GLYPH_POINT_SIZE);
     icons->SetIcon(mCloseBtn, QChar(CIconHandler::GLYPH_CLOSE), GLYPH_POINT_SIZE);
 
-    connect(mMinBtn, SIGNAL(clicked()), this, SLOT(onMinBtn()));
-    connect(mMaxBtn, SIGNAL(clicked()), this, SLOT(onMaxBtn()));
-    connect(mCloseBtn, SIGNAL(clicked()), this, SLOT(onCloseBtn()));
+    connect(mMinBtn, &QPushButton::clicked, this, &CTitleBar::onMinBtn);
+    connect(mMaxBtn, &QPushButton::clicked, this, &CTitleBar::onMaxBtn);
+    connect(mCloseBtn, &QPushButton::clicked, this, &CTitleBar::onCloseBtn);
 }
 
 QPushButton *CTitleBar::createButton(const QString &objectName, const QString &toolTip)

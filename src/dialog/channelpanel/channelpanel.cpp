@@ -13,14 +13,14 @@
 
 CChannelPanel::CChannelPanel(int connectStatus, const ModbusPollSettings_t &settings, int firstCoil,
                              int firstOutputRegister, QWidget *parent)
-    : QDialog(parent)
+    : CTestWindow(parent)
     , mPoller(new CModbusPoller(connectStatus, settings, this))
     , mFirstCoil(firstCoil)
     , mFirstOutputRegister(firstOutputRegister)
 {
-    connect(mPoller, SIGNAL(sendModbusCmdSignal(QByteArray)), this, SIGNAL(sendModbusCmdSignal(QByteArray)));
-    connect(mPoller, SIGNAL(monitorInfoSignal(QString, QColor)), this, SIGNAL(monitorInfoSignal(QString, QColor)));
-    connect(mPoller, SIGNAL(communicationLostSignal(QString)), this, SLOT(onCommunicationLost(QString)));
+    connect(mPoller, &CModbusPoller::sendModbusCmdSignal, this, &CChannelPanel::sendModbusCmdSignal);
+    connect(mPoller, &CModbusPoller::monitorInfoSignal, this, &CChannelPanel::monitorInfoSignal);
+    connect(mPoller, &CModbusPoller::communicationLostSignal, this, &CChannelPanel::onCommunicationLost);
 }
 
 CChannelPanel::~CChannelPanel()
@@ -28,7 +28,7 @@ CChannelPanel::~CChannelPanel()
     // A field that still has the focus loses it while the widgets go: that is no entry
     // to write any more.
     for (QLineEdit *edit : qAsConst(m_pAQ))
-        disconnect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
+        disconnect(edit, &QLineEdit::editingFinished, this, &CChannelPanel::changeAqValue);
 }
 
 void CChannelPanel::reveModbusCmd(QByteArray cmd)
@@ -108,7 +108,7 @@ QGridLayout *CChannelPanel::createSwitchGrid(int count, int pairsPerRow, const Q
     for (int k = 0; k < count; ++k) {
         CSwitchButton *button = new CSwitchButton;
         button->setText(tr("关"), tr("开"));
-        connect(button, SIGNAL(checkedChanged(bool)), this, SLOT(changeDoutState(bool)));
+        connect(button, &CSwitchButton::checkedChanged, this, &CChannelPanel::changeDoutState);
         mSwitchButton.append(button);
         addLampSwitchCell(grid, k, pairsPerRow, labelStem + QString::number(k), button);
     }
@@ -132,7 +132,7 @@ CValueStatusLabel *CChannelPanel::createTemperatureLabel()
 QLineEdit *CChannelPanel::createOutputEdit()
 {
     QLineEdit *edit = createOutputField();
-    connect(edit, SIGNAL(editingFinished()), this, SLOT(changeAqValue()));
+    connect(edit, &QLineEdit::editingFinished, this, &CChannelPanel::changeAqValue);
     m_pAQ.append(edit);
     return edit;
 }
@@ -142,7 +142,7 @@ QRadioButton *CChannelPanel::createValueSwitch()
     m_pValueSwitchBtn = new QRadioButton(tr("切换实际值"));
     // Alone in its parent, so each click turns it on or off.
     m_pValueSwitchBtn->setAutoExclusive(false);
-    connect(m_pValueSwitchBtn, SIGNAL(toggled(bool)), this, SLOT(onValueSwitchBtn(bool)));
+    connect(m_pValueSwitchBtn, &QRadioButton::toggled, this, &CChannelPanel::onValueSwitchBtn);
     return m_pValueSwitchBtn;
 }
 

@@ -3,10 +3,10 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QDialog>
 #include <QString>
 #include <QVector>
 
+#include "dialog/channelpanel/testwindow.h"
 #include "modbus/modbuspoller.h"
 
 class QGridLayout;
@@ -24,8 +24,9 @@ class CValueStatusLabel;
 // fields, and the box that ends the test when the unit stops answering.
 //
 // Where the panel sits is the subclass's business: it builds its own frame and
-// headers and places the grids and fields made here.
-class CChannelPanel : public QDialog
+// headers and places the grids and fields made here. The frames and monitor lines leave
+// through the signals of CTestWindow.
+class CChannelPanel : public CTestWindow
 {
     Q_OBJECT
 public:
@@ -40,13 +41,9 @@ public:
     const QVector<QLineEdit *> &outputEdits() const { return m_pAQ; }
     QRadioButton *valueSwitch() const { return m_pValueSwitchBtn; }
 
-signals:
-    void sendModbusCmdSignal(QByteArray cmd);
-    void monitorInfoSignal(QString info, QColor color);
-
 public slots:
     // Every received chunk; an accepted reply goes to the decode of its read.
-    virtual void reveModbusCmd(QByteArray cmd);
+    void reveModbusCmd(QByteArray cmd) override;
     void reveTimeout();
     void sendModbusCmd();
     // checkedChanged(bool) of every switch: one coil write for that channel.

@@ -77,8 +77,9 @@ void CBasicConfigDialog::buildDialog(const QString &title)
     m_widgetTitle = newDialogTitleBar(title);
     m_nwkConfigTBox = mConnectStatus == UDP_CONNECTED ? nwkToolBoxInitWidget() : serialToolBoxInitWidget();
     // The serial protocol has no read command.
-    const SettingsButtons buttons =
-        layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, mConnectStatus == UDP_CONNECTED);
+    const SettingsButtons buttons = layOutSettingsDialog(
+        this, m_widgetTitle, m_nwkConfigTBox, mConnectStatus == UDP_CONNECTED, &CBasicConfigDialog::readConfigParameter,
+        &CBasicConfigDialog::writeConfigParameter);
     m_readConfigBtn = buttons.read;
     m_writeConfigBtn = buttons.write;
 }

@@ -40,6 +40,8 @@ private slots:
     void serialShowWriteParaResult(int index, QString result);
 
 private:
+    // The main window wires the workers' answers to the private slots above.
+    friend class CMainWindow;
     void buildDialog(const QString &title);
     QToolBox *nwkToolBoxInitWidget();
     QToolBox *serialToolBoxInitWidget();

@@ -101,8 +101,8 @@ QWidget *CConnectDialog::setEthernetConnectWidget()
     QWidget *page = newTabPage(group, buttonRow);
 
     updateNwkAdapterList();
-    connect(m_nwkAdapterComCBox, SIGNAL(clicked()), this, SLOT(updateNwkAdapterList()));
-    connect(m_ethernetConnectBtn, SIGNAL(clicked()), this, SLOT(ethernetConnect()));
+    connect(m_nwkAdapterComCBox, &CComboBox::clicked, this, &CConnectDialog::updateNwkAdapterList);
+    connect(m_ethernetConnectBtn, &QPushButton::clicked, this, &CConnectDialog::ethernetConnect);
     return page;
 }
 
@@ -152,8 +152,8 @@ QWidget *CConnectDialog::setSerialConnectWidget()
     QWidget *page = newTabPage(group, buttonRow);
 
     updateSerialComList();
-    connect(m_serialComCBox, SIGNAL(clicked()), this, SLOT(updateSerialComList()));
-    connect(m_serialConnectBtn, SIGNAL(clicked()), this, SLOT(serialConnect()));
+    connect(m_serialComCBox, &CComboBox::clicked, this, &CConnectDialog::updateSerialComList);
+    connect(m_serialConnectBtn, &QPushButton::clicked, this, &CConnectDialog::serialConnect);
     return page;
 }
 

@@ -57,7 +57,7 @@ void CLockDialog::setFrmInit()
     bodyLayout->addLayout(buttonRow);
     m_widgetTitle = setDialogFrame(this, mDevMacStr, body, 384);
 
-    connect(m_lockFuncBtn, SIGNAL(clicked()), this, SLOT(sendLockCmd()));
+    connect(m_lockFuncBtn, &QPushButton::clicked, this, &CLockDialog::sendLockCmd);
 }
 
 void CLockDialog::sendLockCmd()

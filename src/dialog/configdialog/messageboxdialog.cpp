@@ -56,7 +56,7 @@ CMessageBoxDialog::CMessageBoxDialog(QWidget *parent)
 
     layOutDialogFrame(this, m_widgetTitle, body);
 
-    connect(m_okBtn, SIGNAL(clicked()), this, SLOT(close()));
+    connect(m_okBtn, &QPushButton::clicked, this, &CMessageBoxDialog::close);
 }
 
 void CMessageBoxDialog::setHook(Hook hook)

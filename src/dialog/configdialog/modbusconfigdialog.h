@@ -22,11 +22,13 @@ signals:
     void nwkWriteDevModbusInfoSignal(QString modbusInfo);
 
 private slots:
-    void readConfigParameter();
-    void writeConfigParameter();
+    void readConfigParameter() override;
+    void writeConfigParameter() override;
     void nwkShowReadParaResult(QString modbusInfo);
 
 private:
+    // The main window wires the workers' answers to the private slots above.
+    friend class CMainWindow;
     QToolBox *nwkToolBoxInitWidget();
 
     QLineEdit *m_modbusTcpIdLEdit = nullptr;

@@ -21,11 +21,13 @@ signals:
     void nwkWriteDevMqttInfoSignal(QString mqttInfo);
 
 private slots:
-    void readConfigParameter();
-    void writeConfigParameter();
+    void readConfigParameter() override;
+    void writeConfigParameter() override;
     void nwkShowReadParaResult(QString mqttInfo);
 
 private:
+    // The main window wires the workers' answers to the private slots above.
+    friend class CMainWindow;
     QToolBox *nwkToolBoxInitWidget();
 
     QLineEdit *m_mqttServerIpLEdit = nullptr;

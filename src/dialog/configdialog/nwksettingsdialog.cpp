@@ -19,7 +19,9 @@ CNwkSettingsDialog::CNwkSettingsDialog(const QString &devMac, QWidget *parent)
 void CNwkSettingsDialog::setupDialog(QToolBox *toolBox)
 {
     m_nwkConfigTBox = toolBox;
-    const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true);
+    const SettingsButtons buttons = layOutSettingsDialog(this, m_widgetTitle, m_nwkConfigTBox, true,
+                                                         &CNwkSettingsDialog::readConfigParameter,
+                                                         &CNwkSettingsDialog::writeConfigParameter);
     m_readConfigBtn = buttons.read;
     m_writeConfigBtn = buttons.write;
     setFixedWidth(384);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/common.h"
+#include "component/buttongroupclick.h"
 #include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
@@ -134,8 +135,8 @@ QWidget *CSearchDialog::setEthernetSearchWidget()
     m_ethernetSearchBtn = new QPushButton(QStringLiteral("开始搜索"));
     m_ethernetSearchBtn->setObjectName(QStringLiteral("m_ethernetSearchBtn"));
 
-    connect(m_ethernetSearchModeGroup, SIGNAL(buttonClicked(int)), this, SLOT(ethernetSearchModeSelect(int)));
-    connect(m_ethernetSearchBtn, SIGNAL(clicked()), this, SLOT(startEthernetSearch()));
+    connect(m_ethernetSearchModeGroup, kButtonGroupIdClicked, this, &CSearchDialog::ethernetSearchModeSelect);
+    connect(m_ethernetSearchBtn, &QPushButton::clicked, this, &CSearchDialog::startEthernetSearch);
     return newPage(group, m_ethernetSearchPBar, m_ethernetSearchBtn);
 }
 
@@ -175,9 +176,9 @@ QWidget *CSearchDialog::setSerialSearchWidget()
     m_serialSearchBtn = new QPushButton(QStringLiteral("开始搜索"));
     m_serialSearchBtn->setObjectName(QStringLiteral("m_serialSearchBtn"));
 
-    connect(m_serialSearchBtn, SIGNAL(clicked()), this, SLOT(startSerialSearch()));
-    connect(m_serialIdLEdit1, SIGNAL(textChanged(QString)), this, SLOT(showIdEditError(QString)));
-    connect(m_serialIdLEdit2, SIGNAL(textChanged(QString)), this, SLOT(showIdEditError(QString)));
+    connect(m_serialSearchBtn, &QPushButton::clicked, this, &CSearchDialog::startSerialSearch);
+    connect(m_serialIdLEdit1, &QLineEdit::textChanged, this, &CSearchDialog::showIdEditError);
+    connect(m_serialIdLEdit2, &QLineEdit::textChanged, this, &CSearchDialog::showIdEditError);
     return newPage(group, m_serialSearchPBar, m_serialSearchBtn);
 }
 

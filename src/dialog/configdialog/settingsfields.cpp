@@ -118,7 +118,7 @@ void showSettingsNotice(const QString &text)
 
 bool showWriteResult(const QString &result, const QString &failText)
 {
-    if (result == QLatin1String("success")) {
+    if (statusWordOf(result) == StatusWord::Success) {
         CMessageBoxDialog::showMessageBox(QStringLiteral("提示"), QStringLiteral("设备参数配置成功"),
                                           programFilePath(QStringLiteral("/img/checkmark.png")), true, nullptr);
         return true;
@@ -136,8 +136,7 @@ QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle)
 }
 
 namespace {
-QPushButton *createSettingsButton(const QString &text, const char *objectName, QDialog *dialog,
-                                  const char *slot)
+QPushButton *createSettingsButton(const QString &text, const char *objectName)
 {
     QPushButton *button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(objectName));
@@ -145,16 +144,15 @@ QPushButton *createSettingsButton(const QString &text, const char *objectName, Q
     // the device's values over what was just typed, or write unasked: both buttons
     // answer only to a click (or Space while they hold the focus).
     button->setAutoDefault(false);
-    QObject::connect(button, SIGNAL(clicked()), dialog, slot);
     return button;
 }
 } // namespace
 
-SettingsButtons layOutSettingsDialog(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead)
+SettingsButtons layOutSettingsFrame(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead)
 {
     const SettingsButtons buttons = {
-        createSettingsButton(QStringLiteral("读取参数"), "readConfigBtn", dialog, SLOT(readConfigParameter())),
-        createSettingsButton(QStringLiteral("写入参数"), "writeConfigBtn", dialog, SLOT(writeConfigParameter())),
+        createSettingsButton(QStringLiteral("读取参数"), "readConfigBtn"),
+        createSettingsButton(QStringLiteral("写入参数"), "writeConfigBtn"),
     };
 
     QGroupBox *group = new QGroupBox;

@@ -1,6 +1,7 @@
 #ifndef SETTINGSFIELDS_H
 #define SETTINGSFIELDS_H
 
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QValidator>
@@ -8,7 +9,6 @@
 class QDialog;
 class QGridLayout;
 class QLineEdit;
-class QPushButton;
 class QToolBox;
 class QWidget;
 class CTitleBar;
@@ -90,13 +90,24 @@ QToolBox *createSettingsToolBox(QWidget *page, const QString &itemTitle);
 // Lays a settings dialog out: the title bar over a body "Window" that holds the tool box
 // in an untitled group box, a stretch and the button row; frameless and translucent.
 // Makes the buttons "读取参数" and "写入参数", whose clicked() run the dialog's slots
-// readConfigParameter() and writeConfigParameter(); Enter in a field presses neither,
-// so it never reads over typed values nor writes unasked. With canRead the row is both
-// buttons 20 apart between stretches; without, the write button alone, 120 wide.
+// readSlot and writeSlot (readConfigParameter() and writeConfigParameter()); Enter in a
+// field presses neither, so it never reads over typed values nor writes unasked. With
+// canRead the row is both buttons 20 apart between stretches; without, the write button
+// alone, 120 wide.
 struct SettingsButtons {
     QPushButton *read;
     QPushButton *write;
 };
-SettingsButtons layOutSettingsDialog(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead);
+// (The layout alone, buttons unwired.)
+SettingsButtons layOutSettingsFrame(QDialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead);
+template <class Dialog>
+SettingsButtons layOutSettingsDialog(Dialog *dialog, CTitleBar *titleBar, QToolBox *toolBox, bool canRead,
+                                     void (Dialog::*readSlot)(), void (Dialog::*writeSlot)())
+{
+    const SettingsButtons buttons = layOutSettingsFrame(dialog, titleBar, toolBox, canRead);
+    QObject::connect(buttons.read, &QPushButton::clicked, dialog, readSlot);
+    QObject::connect(buttons.write, &QPushButton::clicked, dialog, writeSlot);
+    return buttons;
+}
 
 #endif // SETTINGSFIELDS_H

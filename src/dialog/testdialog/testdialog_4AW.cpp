@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "component/buttongroupclick.h"
 #include "component/switchbutton/switchbutton.h"
 
 static_assert(CTestDialog_4AW::kHoldingFirst + CTestDialog_4AW::kHoldingCount == AREA4_REG_SAVE_PARA,
@@ -93,7 +94,7 @@ QPushButton *CTestDialog_4AW::calibButton(int id) const
 QWidget *CTestDialog_4AW::initWindow()
 {
     mCalibBtnGroup = new QButtonGroup(this);
-    connect(mCalibBtnGroup, SIGNAL(buttonClicked(int)), this, SLOT(calibButtonsClicked(int)));
+    connect(mCalibBtnGroup, kButtonGroupIdClicked, this, &CTestDialog_4AW::calibButtonsClicked);
 
     QTabWidget *tabs = new QTabWidget;
     for (int n = 0; n < kChannels; ++n)
@@ -101,7 +102,7 @@ QWidget *CTestDialog_4AW::initWindow()
 
     QPushButton *saveButton = new QPushButton(tr("    保存参数    "));
     saveButton->setObjectName(QStringLiteral("writeConfigBtn"));
-    connect(saveButton, SIGNAL(clicked()), this, SLOT(saveButtonsClicked()));
+    connect(saveButton, &QPushButton::clicked, this, &CTestDialog_4AW::saveButtonsClicked);
     QHBoxLayout *saveRow = new QHBoxLayout;
     saveRow->addWidget(saveButton);
 
@@ -149,10 +150,10 @@ QWidget *CTestDialog_4AW::createChannelPage(int n)
         field->setReadOnly(true);
         return field;
     };
-    auto entryField = [this](const char *slot) {
+    auto entryField = [this](void (CTestDialog_4AW::*slot)()) {
         QLineEdit *field = new QLineEdit;
         field->setValidator(new QIntValidator(0, 2147483647, field));
-        connect(field, SIGNAL(editingFinished()), this, slot);
+        connect(field, &QLineEdit::editingFinished, this, slot);
         return field;
     };
     auto calibButton = [this](const QString &text, int id) {
@@ -170,13 +171,13 @@ QWidget *CTestDialog_4AW::createChannelPage(int n)
     filter->addItems({tr("0级"), tr("1级"), tr("2级"), tr("3级")});
     // Set before it is wired, so that building the window writes nothing.
     filter->setCurrentIndex(1);
-    connect(filter, SIGNAL(currentIndexChanged(int)), this, SLOT(changeFilter(int)));
+    connect(filter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CTestDialog_4AW::changeFilter);
     mFilterGradeCbbox[n] = filter;
     addRow(tr("滤波等级 "), filter, nullptr);
 
-    mMiddleWeightLedit[n] = entryField(SLOT(changeMiddleWeightValue()));
+    mMiddleWeightLedit[n] = entryField(&CTestDialog_4AW::changeMiddleWeightValue);
     addRow(tr("砝码重量 "), mMiddleWeightLedit[n], unit());
-    mWeightRangeLedit[n] = entryField(SLOT(changeRangeValue()));
+    mWeightRangeLedit[n] = entryField(&CTestDialog_4AW::changeRangeValue);
     addRow(tr("称重范围 "), mWeightRangeLedit[n], unit());
 
     mZeroCalibLedit[n] = readOnlyField();
@@ -191,7 +192,7 @@ QWidget *CTestDialog_4AW::createChannelPage(int n)
     zeroTrack->setText(tr("关"), tr("开"));
     zeroTrack->setTextColor(Qt::black, Qt::black);
     zeroTrack->setFixedHeight(20);
-    connect(zeroTrack, SIGNAL(checkedChanged(bool)), this, SLOT(zeroTrackOnOff(bool)));
+    connect(zeroTrack, &CSwitchButton::checkedChanged, this, &CTestDialog_4AW::zeroTrackOnOff);
     mZeroTrackSwitch[n] = zeroTrack;
     QWidget *zeroTrackCell = new QWidget;
     QHBoxLayout *zeroTrackLayout = new QHBoxLayout(zeroTrackCell);

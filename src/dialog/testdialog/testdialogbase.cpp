@@ -45,8 +45,8 @@ CTestDialogBase::CTestDialogBase(const QString &title, int connectStatus,
     // not show its read-back, and a switch would take a stray Space. Tab goes on from here.
     setFocus();
 
-    connect(poller(), SIGNAL(connectFailedSignal()), this, SLOT(onConnectFailed()));
-    connect(poller(), SIGNAL(modeErrorSignal()), this, SLOT(onModeError()));
+    connect(poller(), &CModbusPoller::connectFailedSignal, this, &CTestDialogBase::onConnectFailed);
+    connect(poller(), &CModbusPoller::modeErrorSignal, this, &CTestDialogBase::onModeError);
 }
 
 CTestDialogBase::~CTestDialogBase() = default;
@@ -59,11 +59,6 @@ void CTestDialogBase::setupWindow(QWidget *content, const QVector<ModbusRead_t> 
     // an Ethernet window learns it from the connect status.
     if (mSerialUnitId >= 0)
         poller()->setUnitId(quint8(mSerialUnitId));
-}
-
-void CTestDialogBase::startConnect(QString devMac)
-{
-    emit startTestConnectSignal(devMac);
 }
 
 void CTestDialogBase::done(int result)

@@ -20,7 +20,7 @@ class CTitleBar;
 //       : CTestDialogBase(devMac, kSettings, parent) { setupWindow(initWindow(), readSet()); }
 //
 // and the same with (int modbusID, QWidget *parent). The main window wires every window
-// by signature: startTestConnectSignal, sendModbusCmdSignal, monitorInfoSignal,
+// through CTestWindow: startTestConnectSignal, sendModbusCmdSignal, monitorInfoSignal,
 // showConnectStatus and reveModbusCmd, then calls startConnect.
 class CTestDialogBase : public CChannelPanel
 {
@@ -31,22 +31,14 @@ public:
 
     ~CTestDialogBase() override;
 
-    // Asks the worker for the test connection: the MAC text (Ethernet) or the row's
-    // serial parameter text (serial), passed on unchanged. Invokable by name, so the
-    // dispatch reaches it on any test window class.
-    Q_INVOKABLE void startConnect(QString devMac);
-
     int connectStatus() const { return mConnectStatus; }
     // The 0-20 mA input fields, in channel order (empty where a window has none).
     const QVector<QLineEdit *> &currentFields() const { return m_pADI; }
 
-signals:
-    void startTestConnectSignal(QString devMac);
-
 public slots:
     // "failed connect" and "mode error" end the window after their message box; any
     // other text starts polling (Ethernet: the text is the unit id).
-    void showConnectStatus(QString statusInfo);
+    void showConnectStatus(QString statusInfo) override;
     // However the window ends, it sends nothing more.
     void done(int result) override;
 

@@ -149,6 +149,11 @@ void CTestDialog_Trelm_Device::stopTest()
     poller()->stopPolling();
 }
 
+void CTestDialog_Trelm_Device::showConnectStatus(QString statusInfo)
+{
+    Q_UNUSED(statusInfo);
+}
+
 void CTestDialog_Trelm_Device::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && parentWidget()) {

@@ -77,6 +77,9 @@ public slots:
     virtual void startTest(QString info);
     // Stops the ticks only: queue, widgets and the count of missed replies stay.
     virtual void stopTest();
+    // Does nothing: the gateway window holds the test connection, and a page polls when
+    // it is chosen (startTest).
+    void showConnectStatus(QString statusInfo) override;
 
 protected:
     CTestDialog_Trelm_Device(int modbusID, const ModbusStartAddr_t &modbusStartAddr,

@@ -86,7 +86,7 @@ CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusI
 }
 
 CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent)
-    : QDialog(parent)
+    : CTestWindow(parent)
     , mModebusID(quint8(modbusID & 0xFF))
     , mListTimer(new QTimer(this))
     , mLine(new CModbusLine(this))
@@ -103,7 +103,7 @@ CTestDialog_TrelmGateway::CTestDialog_TrelmGateway(int modbusID, QWidget *parent
     setFocus();
 
     mListTimer->setInterval(kListRetryMs);
-    connect(mListTimer, SIGNAL(timeout()), this, SLOT(listRequestUnanswered()));
+    connect(mListTimer, &QTimer::timeout, this, &CTestDialog_TrelmGateway::listRequestUnanswered);
     addModbusReadCmdToQueue();
 }
 
@@ -132,18 +132,13 @@ QWidget *CTestDialog_TrelmGateway::initWindow()
     listLayout->addWidget(mTrelmDevListWidget);
 
     mTrelmDevTestStackedWidget = new QStackedWidget;
-    connect(mTrelmDevListWidget, SIGNAL(currentRowChanged(int)), this, SLOT(startTestDialog(int)));
+    connect(mTrelmDevListWidget, &QListWidget::currentRowChanged, this, &CTestDialog_TrelmGateway::startTestDialog);
 
     QWidget *container = new QWidget;
     QHBoxLayout *layout = new QHBoxLayout(container);
     layout->addLayout(listLayout, 3);
     layout->addWidget(mTrelmDevTestStackedWidget, 7);
     return container;
-}
-
-void CTestDialog_TrelmGateway::startConnect(QString info)
-{
-    emit startTestConnectSignal(info);
 }
 
 int CTestDialog_TrelmGateway::pageCount() const
@@ -229,8 +224,8 @@ void CTestDialog_TrelmGateway::insertTrelmTestWidget(QStackedWidget *pStackedWid
             continue;
         mTrelmDevListWidget->addItem(QStringLiteral("QZ-") + code);
         pStackedWidget->addWidget(page);
-        connect(page, SIGNAL(sendModbusCmdSignal(QByteArray)), this, SIGNAL(sendModbusCmdSignal(QByteArray)));
-        connect(page, SIGNAL(monitorInfoSignal(QString, QColor)), this, SIGNAL(monitorInfoSignal(QString, QColor)));
+        connect(page, &CTestWindow::sendModbusCmdSignal, this, &CTestWindow::sendModbusCmdSignal);
+        connect(page, &CTestWindow::monitorInfoSignal, this, &CTestWindow::monitorInfoSignal);
         page->poller()->setLine(mLine);
         running = page->nextStartAddresses();
     }

@@ -2,13 +2,12 @@
 #define TESTDIALOG_TRELMGATEWAY_H
 
 #include <QByteArray>
-#include <QColor>
-#include <QDialog>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
 
 #include "common/common.h"
+#include "dialog/channelpanel/testwindow.h"
 
 class QLabel;
 class QListWidget;
@@ -29,7 +28,7 @@ CTestDialog_Trelm_Device *createTrelmDevicePage(const QString &code, int modbusI
 // the right. Only the page of the selected row polls, and only one request is on the
 // line at a time; the window relays every page's frames and monitor lines, and hands
 // every reply that is not the list to the page whose request it answers.
-class CTestDialog_TrelmGateway : public QDialog
+class CTestDialog_TrelmGateway : public CTestWindow
 {
     Q_OBJECT
 public:
@@ -42,10 +41,6 @@ public:
 
     CTestDialog_TrelmGateway(int modbusID, QWidget *parent = nullptr);
 
-    // Asks the serial worker to reopen its port with the row's line parameters, passed
-    // on unchanged.
-    Q_INVOKABLE void startConnect(QString info);
-
     QListWidget *deviceList() const { return mTrelmDevListWidget; }
     QStackedWidget *pageStack() const { return mTrelmDevTestStackedWidget; }
     // The note in the list area that tells the user the gateway did not answer.
@@ -53,15 +48,10 @@ public:
     int pageCount() const;
     CTestDialog_Trelm_Device *page(int index) const;
 
-signals:
-    void startTestConnectSignal(QString info);
-    void sendModbusCmdSignal(QByteArray cmd);
-    void monitorInfoSignal(QString info, QColor color);
-
 public slots:
     // Whatever the worker answers, the list request goes out.
-    void showConnectStatus(QString statusInfo);
-    void reveModbusCmd(QByteArray cmd);
+    void showConnectStatus(QString statusInfo) override;
+    void reveModbusCmd(QByteArray cmd) override;
     // The selected row changed: every page stops, the selected one polls.
     void startTestDialog(int index);
     void sendModbusCmd();

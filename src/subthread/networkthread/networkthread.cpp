@@ -43,15 +43,15 @@ CNetworkThread::~CNetworkThread()
 void CNetworkThread::start()
 {
     mUdpSocket = new QUdpSocket;
-    connect(mUdpSocket, SIGNAL(readyRead()), this, SLOT(udpDataReceived()));
+    connect(mUdpSocket, &QUdpSocket::readyRead, this, &CNetworkThread::udpDataReceived);
 
     mUdpReveTimeoutTimer = new QTimer;
     mUdpReveTimeoutTimer->setSingleShot(true);
-    connect(mUdpReveTimeoutTimer, SIGNAL(timeout()), this, SIGNAL(udpReveTimeoutSignal()));
+    connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, &CNetworkThread::udpReveTimeoutSignal);
 
     mTcpSocket = new QTcpSocket;
-    connect(mTcpSocket, SIGNAL(readyRead()), this, SLOT(tcpDataReceived()));
-    connect(mTcpSocket, SIGNAL(disconnected()), this, SLOT(tcpDataReceived()));
+    connect(mTcpSocket, &QTcpSocket::readyRead, this, &CNetworkThread::tcpDataReceived);
+    connect(mTcpSocket, &QTcpSocket::disconnected, this, &CNetworkThread::tcpDataReceived);
 
     mDeviceList.clear();
     mDevicePositions.clear();
@@ -165,7 +165,7 @@ void CNetworkThread::startDeviceScan(QString scanInfo)
     mDeviceList.clear();
     mDevicePositions.clear();
     auto *timer = new QTimer(this);
-    connect(timer, SIGNAL(timeout()), this, SLOT(sendDeviceScanCmd()));
+    connect(timer, &QTimer::timeout, this, &CNetworkThread::sendDeviceScanCmd);
     timer->start(kScanIntervalMs);
 }
 

@@ -48,17 +48,16 @@ CSerialThread::~CSerialThread()
 void CSerialThread::start()
 {
     mSerialPort = new QSerialPort;
-    connect(mSerialPort, SIGNAL(readyRead()), this, SLOT(serialDataReceived()));
-    connect(mSerialPort, SIGNAL(errorOccurred(QSerialPort::SerialPortError)),
-            this, SLOT(serialPortError(QSerialPort::SerialPortError)));
+    connect(mSerialPort, &QSerialPort::readyRead, this, &CSerialThread::serialDataReceived);
+    connect(mSerialPort, &QSerialPort::errorOccurred, this, &CSerialThread::serialPortError);
 
     mSerialReveDelayTimer = new QTimer;
     mSerialReveDelayTimer->setSingleShot(true);
-    connect(mSerialReveDelayTimer, SIGNAL(timeout()), this, SLOT(serialDataFinished()));
+    connect(mSerialReveDelayTimer, &QTimer::timeout, this, &CSerialThread::serialDataFinished);
 
     mSerialReveTimeoutTimer = new QTimer;
     mSerialReveTimeoutTimer->setSingleShot(true);
-    connect(mSerialReveTimeoutTimer, SIGNAL(timeout()), this, SIGNAL(serialReveTimeoutSignal()));
+    connect(mSerialReveTimeoutTimer, &QTimer::timeout, this, &CSerialThread::serialReveTimeoutSignal);
 
     mScanMode = SINGLE_BADU_SCAN;
 }
@@ -285,7 +284,7 @@ void CSerialThread::startDeviceScan(QString scanInfo)
 
     // Child of the worker only so that a scan still running at shutdown is cleaned up.
     QTimer *timer = new QTimer(this);
-    connect(timer, SIGNAL(timeout()), this, SLOT(sendDeviceScanCmd()));
+    connect(timer, &QTimer::timeout, this, &CSerialThread::sendDeviceScanCmd);
     timer->start(kScanStepMs);
 }
 
