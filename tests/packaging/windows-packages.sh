@@ -21,6 +21,7 @@ if [ -z "${QUILLVANE_PACKAGE_TEST_DISPLAY:-}" ]; then
 fi
 
 unset WINEPATH QT_QPA_PLATFORM
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 qt="$(sed -n 's/^QUILLVANE_WINDOWS_QT:PATH=//p' "$build/CMakeCache.txt")"
 zip="$build/quillvane-$version-win64.zip"
@@ -95,7 +96,7 @@ wineserver -w
 installed="$WINEPREFIX/drive_c/Program Files/Quillvane"
 [ -f "$installed/quillvane.exe" ] || fail "nothing installed in C:\\Program Files\\Quillvane"
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
-menu="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Quillvane/Quillvane.lnk' | head -1)"
+menu="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Quillvane*/Quillvane.lnk' | head -1)"
 [ -n "$menu" ] || fail "no Start-menu entry"
 program_starts "$installed"
 probe_passes "$installed"
