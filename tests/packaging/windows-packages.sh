@@ -68,10 +68,10 @@ program_starts() { # <unix folder of quillvane.exe>
 probe_passes() { # <unix folder of quillvane.exe>
     cp "$probe" "$qt/bin/Qt5Test.dll" "$1/"
     rc=0
-    (cd "$work" && "$wine_run" --status "$status" "$1/quillvane_installprobe.exe") || rc=$?
+    (cd "$work" && "$wine_run" --status "$status" "$1/quillvane_installprobe.exe") > "$work/probe.log" 2>&1 || rc=$?
     rm -f "$1/quillvane_installprobe.exe" "$1/Qt5Test.dll"
     wineserver -w
-    [ "$rc" = 0 ] || fail "install probe in $1 (status $rc)"
+    [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; fail "install probe in $1 (status $rc)"; }
 }
 
 echo "-- zip: unpacked into a fresh prefix"
