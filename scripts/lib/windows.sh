@@ -9,7 +9,15 @@ WINDOWS_PACKAGES=(
 
 WIN_TRIPLET=x86_64-w64-mingw32
 WIN_BUILD_DIR="$ROOT/build-windows"
-WIN_THIRD_PARTY="${QUILLVANE_THIRD_PARTY:-$ROOT/../shared/third-party}"
+# The shared third-party folder beside the checkout (or the machine's, for a clone
+# elsewhere); QUILLVANE_THIRD_PARTY names another.
+WIN_THIRD_PARTY=
+for dir in "${QUILLVANE_THIRD_PARTY:-}" "$ROOT/../shared/third-party" /work/shared/third-party; do
+    if [ -n "$dir" ] && [ -d "$dir" ]; then
+        WIN_THIRD_PARTY="$(cd "$dir" && pwd)"
+        break
+    fi
+done
 WIN_CACHE_ROOT="${QUILLVANE_WINDOWS_CACHE:-/var/cache/quillvane-windows}"
 WIN_QT_JOBS="${QUILLVANE_WINDOWS_QT_JOBS:-8}"
 # Raised whenever the steps below change what lands in the cache.
@@ -70,6 +78,12 @@ win_apt_source() { # win_apt_source <work dir> <package> <version>
     ls "$work/${pkg}_${ver#*:}.dsc" > /dev/null
 }
 
+# dpkg-source checks the files against the .dsc (which apt took from the signed
+# index); its note that the maintainer's key is unknown here is not shown.
+win_unpack_source() { # <work dir> <package> <folder>
+    (cd "$1" && dpkg-source -x "$2"_*.dsc "$3" > "$3.log" 2>&1) || { cat "$1/$3.log"; return 1; }
+}
+
 win_source_version() { # <binary package>: version of its source package
     dpkg-query -W -f='${source:Version}' "$1"
 }
@@ -87,7 +101,7 @@ win_cache_key() {
 win_build_qtbase() { # <work> <prefix>
     local work="$1" prefix="$2"
     win_apt_source "$work" "$WIN_QT_SOURCE_PACKAGE" "$(win_source_version libqt5core5a)"
-    (cd "$work" && dpkg-source -q -x "${WIN_QT_SOURCE_PACKAGE}"_*.dsc qtbase-src >/dev/null)
+    win_unpack_source "$work" "$WIN_QT_SOURCE_PACKAGE" qtbase-src
     mkdir -p "$work/qtbase-build"
     (cd "$work/qtbase-build" && "$work/qtbase-src/configure" -prefix "$prefix" "${WIN_QT_FLAGS[@]}" \
         > "$work/qtbase-configure.log" 2>&1) || { tail -40 "$work/qtbase-configure.log"; return 1; }
@@ -98,9 +112,18 @@ win_build_qtbase() { # <work> <prefix>
     printf '[Paths]\nPrefix=..\n' > "$prefix/bin/qt.conf"
 }
 
+# The serial port module's sources, checked against their published hash.
+win_check_serialport() {
+    local tarball="$WIN_THIRD_PARTY/$WIN_SERIALPORT_TARBALL"
+    if [ ! -f "$tarball" ]; then
+        echo "$WIN_SERIALPORT_TARBALL not found (set QUILLVANE_THIRD_PARTY to its folder)" >&2
+        return 1
+    fi
+    echo "$WIN_SERIALPORT_SHA256  $tarball" | sha256sum -c --quiet -
+}
+
 win_build_serialport() { # <work> <prefix>
     local work="$1" prefix="$2" tarball="$WIN_THIRD_PARTY/$WIN_SERIALPORT_TARBALL"
-    echo "$WIN_SERIALPORT_SHA256  $tarball" | sha256sum -c --quiet -
     mkdir -p "$work/serialport"
     tar -xJf "$tarball" -C "$work/serialport" --strip-components=1
     (cd "$work/serialport" && perl "$prefix/bin/syncqt.pl" -module QtSerialPort \
@@ -112,7 +135,7 @@ win_build_serialport() { # <work> <prefix>
 win_build_libmodbus() { # <work> <prefix>
     local work="$1" prefix="$2"
     win_apt_source "$work" "$WIN_MODBUS_SOURCE_PACKAGE" "$(win_source_version libmodbus5)"
-    (cd "$work" && dpkg-source -q -x "${WIN_MODBUS_SOURCE_PACKAGE}"_*.dsc libmodbus-src >/dev/null)
+    win_unpack_source "$work" "$WIN_MODBUS_SOURCE_PACKAGE" libmodbus-src
     local src="$work/libmodbus-src/src" ver major minor micro
     ver="$(sed -n 's/^m4_define(\[libmodbus_version_\(major\|minor\|micro\)\], \[\([0-9]*\)\]).*/\2/p' \
         "$work/libmodbus-src/configure.ac" | paste -sd.)"
@@ -152,6 +175,7 @@ win_cache_ensure() {
     if [ -f "$WIN_CACHE_DIR/complete" ]; then
         return 0
     fi
+    win_check_serialport
     mkdir -p "$WIN_CACHE_ROOT"
     local stage="$WIN_CACHE_ROOT/.$key.partial.$$" work
     work="$(mktemp -d "${TMPDIR:-/tmp}/quillvane-windows-work.XXXXXX")"
@@ -170,8 +194,12 @@ win_cache_ensure() {
     cp "${WIN_QT_FONTS[@]}" "$stage/qt/lib/fonts/"
     WIN_KEY_DESC_FILE="$stage/key.txt" win_cache_key > /dev/null
     touch "$stage/complete"
-    rm -rf "$WIN_CACHE_DIR"
-    mv "$stage" "$WIN_CACHE_DIR"
+    if [ -f "$WIN_CACHE_DIR/complete" ]; then
+        rm -rf "$stage" # another run finished the same cache meanwhile; it may be in use
+    else
+        rm -rf "$WIN_CACHE_DIR"
+        mv "$stage" "$WIN_CACHE_DIR"
+    fi
     rm -rf "$work"
     trap - EXIT
     echo "   cache built in $((SECONDS - t0)) s"
