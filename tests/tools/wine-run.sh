@@ -41,6 +41,12 @@ if [ "${1:-}" = --boot ]; then
     exit 0
 fi
 
+# A prefix made on first use says so at length; make it quietly.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wine wineboot -i > /dev/null 2>&1
+fi
+
 own=0
 status_helper=
 while :; do
