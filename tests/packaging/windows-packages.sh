@@ -35,7 +35,11 @@ done
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillvane-wintest.XXXXXX")"
 cleanup() {
     for p in "$work"/prefix-*; do
-        [ -d "$p" ] && WINEPREFIX="$p" wineserver -k 2> /dev/null || true
+        [ -d "$p" ] || continue
+        WINEPREFIX="$p" wineserver -k 2> /dev/null || true
+        # Debian's wineserver keeps its socket folder under TMPDIR, named in the prefix.
+        server="$(cat "$p/wineserver" 2> /dev/null || true)"
+        [ -n "$server" ] && rm -rf "${TMPDIR:-/tmp}/$server"
     done
     rm -rf "$work"
 }
