@@ -91,6 +91,13 @@ void InstallProbe::cleanup()
 
 void InstallProbe::startedThroughTheLauncherLink()
 {
+#ifdef Q_OS_WIN
+    // No launcher link there: the program starts from its own folder, the working
+    // folder elsewhere.
+    QVERIFY(QFileInfo(programFilePath("/quillvane.exe")).isExecutable());
+    QVERIFY(QDir::currentPath() != QCoreApplication::applicationDirPath());
+    return;
+#endif
     const QFileInfo launcher(QCoreApplication::arguments().constFirst());
     QVERIFY2(launcher.isSymLink(), qPrintable(launcher.filePath()));
     QVERIFY(launcher.absolutePath().endsWith(QLatin1String("/usr/bin")));

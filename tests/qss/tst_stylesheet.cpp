@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTemporaryFile>
 
@@ -24,6 +26,8 @@ private slots:
     void focusShows();
     void disabledTabIsGrey();
     void searchingButtonIsGrey();
+    void tabsCarryNoFocusFrame_data();
+    void tabsCarryNoFocusFrame();
 };
 
 namespace {
@@ -170,6 +174,47 @@ void TestStyleSheet::searchingButtonIsGrey()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("正在搜索"));
     QVERIFY2(isGrey(ground()), qPrintable(ground().name()));
+}
+
+void TestStyleSheet::tabsCarryNoFocusFrame_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("Fusion") << QStringLiteral("Fusion");
+    QTest::newRow("Windows") << QStringLiteral("Windows");
+}
+
+// The tab the user tabs to keeps its look, blue ground and light text, in either
+// platform style: no dark dotted frame (the Windows style draws one unless the style
+// sheet says otherwise).
+void TestStyleSheet::tabsCarryNoFocusFrame()
+{
+    QFETCH(QString, style);
+    const QString previous = qApp->style()->objectName();
+    QApplication::setStyle(QStyleFactory::create(style));
+    qApp->setStyleSheet(readStyleSheet());
+    const auto restore = qScopeGuard([previous] {
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStyleFactory::create(previous));
+    });
+    CConnectDialog dialog(NONE_CONNECTED, QString());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTabBar *tabs = dialog.findChild<QTabBar *>();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tabs);
+
+    const QImage image = tabs->grab().toImage();
+    const QRect tab = tabs->tabRect(tabs->currentIndex());
+    int dark = 0;
+    for (int y = tab.top(); y <= tab.bottom(); ++y) {
+        for (int x = tab.left(); x <= tab.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += qMax(c.red(), qMax(c.green(), c.blue())) < 0x50;
+        }
+    }
+    QCOMPARE(dark, 0);
 }
 
 #include "support/testmain.h"

@@ -5,8 +5,26 @@
 #include <chrono>
 
 #include <errno.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <sys/select.h>
 #include <unistd.h>
+#endif
+
+namespace {
+
+// libmodbus hands out its sockets as ints on both systems; Winsock closes them itself.
+void closeSocket(int socket)
+{
+#ifdef _WIN32
+    closesocket(SOCKET(socket));
+#else
+    close(socket);
+#endif
+}
+
+} // namespace
 
 ModbusPeer::ModbusPeer()
 {
@@ -98,7 +116,7 @@ void ModbusPeer::serveTcp(int listenSocket)
             // One client at a time, like a small device: a new connection replaces the old.
             int fd = listenSocket;
             if (client >= 0)
-                close(client);
+                closeSocket(client);
             client = modbus_tcp_accept(mCtx, &fd);
             continue;
         }
@@ -108,14 +126,14 @@ void ModbusPeer::serveTcp(int listenSocket)
             if (rc > 0) {
                 handle(query, rc);
             } else if (rc == -1) {
-                close(client);
+                closeSocket(client);
                 client = -1;
             }
         }
     }
     if (client >= 0)
-        close(client);
-    close(listenSocket);
+        closeSocket(client);
+    closeSocket(listenSocket);
     modbus_set_socket(mCtx, -1); // already closed above
 }
 

@@ -10,14 +10,6 @@ namespace {
 
 const int kBaudRates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
-quint8 sum(const QByteArray &bytes)
-{
-    quint8 total = 0;
-    for (char byte : bytes)
-        total = quint8(total + quint8(byte));
-    return total;
-}
-
 } // namespace
 
 SerialDeviceSim::SerialDeviceSim(const QList<SimSerialDevice> &devices)
@@ -41,16 +33,6 @@ void SerialDeviceSim::unplug()
     if (mThread.joinable())
         mThread.join();
     mLine.hangUp();
-}
-
-QByteArray SerialDeviceSim::frame(int id, int cmd, const QByteArray &data)
-{
-    QByteArray body;
-    body.append(char(id)).append(char(cmd)).append(data);
-    body.append(char(sum(body)));
-    QByteArray out("IO");
-    out.append(char(body.size())).append(body).append("\r\n");
-    return out;
 }
 
 QList<SimRequest> SerialDeviceSim::requests() const
@@ -129,7 +111,7 @@ void SerialDeviceSim::handle(const QByteArray &request)
         std::lock_guard<std::mutex> guard(mLock);
         mRequests.append({request, lineRate});
     }
-    if (quint8(request.at(request.size() - 3)) != sum(body))
+    if (quint8(request.at(request.size() - 3)) != checksum(body))
         return;
     const int id = quint8(body.at(0));
     const int cmd = quint8(body.at(1));
@@ -187,7 +169,7 @@ void SerialDeviceSim::reply(const QByteArray &answer)
         break;
     case ShortFrame:
         out = answer.left(5);
-        out.append(char(sum(answer.mid(3, 2)))).append("\r\n");
+        out.append(char(checksum(answer.mid(3, 2)))).append("\r\n");
         break;
     case Noise:
         out.prepend(QByteArray::fromHex("ff0055"));

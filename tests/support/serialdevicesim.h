@@ -71,6 +71,7 @@ public:
     static QByteArray frame(int id, int cmd, const QByteArray &data);
 
 private:
+    static quint8 checksum(const QByteArray &bytes); // SUM: the bytes added up, mod 256
     void serve();
     void handle(const QByteArray &request);
     void reply(const QByteArray &frame);

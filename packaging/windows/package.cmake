@@ -1,0 +1,64 @@
+# Windows packages (cpack in build-windows/): quillvane-<version>-win64.zip, a portable
+# folder, and quillvane-<version>-win64.exe, an NSIS installer of the same folder:
+#   quillvane.exe                   a window program (no console beside it)
+#   img/, image/, doc/              icons with the icon font file, manuals
+#   Qt5{Core,Gui,Widgets,Network,SerialPort}.dll, the MinGW runtime DLLs
+#   platforms/qwindows.dll, styles/qwindowsvistastyle.dll, imageformats/qico.dll
+# Qt finds its plug-ins in the program's folder; nothing is read from a path set outside.
+
+set_target_properties(quillvane PROPERTIES WIN32_EXECUTABLE ON)
+
+install(TARGETS quillvane RUNTIME DESTINATION .)
+install(DIRECTORY ${QUILLVANE_RUNTIME_DIR}/img ${QUILLVANE_RUNTIME_DIR}/image ${QUILLVANE_RUNTIME_DIR}/doc
+        DESTINATION .)
+
+# CPack strips only what install(TARGETS) installs: the DLLs go in as stripped copies
+# made here (libstdc++-6.dll alone is 24 MB unstripped).
+set(stripped_dir ${CMAKE_BINARY_DIR}/windows-runtime)
+set(stripped_files)
+macro(quillvane_packaged_dll source destination)
+    get_filename_component(name ${source} NAME)
+    set(out ${stripped_dir}/${destination}/${name})
+    add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${stripped_dir}/${destination}
+        COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${out} ${source}
+        DEPENDS ${source}
+        VERBATIM)
+    list(APPEND stripped_files ${out})
+    install(FILES ${out} DESTINATION ${destination})
+endmacro()
+
+foreach(module Core Gui Widgets Network SerialPort)
+    get_target_property(dll Qt5::${module} IMPORTED_LOCATION_RELEASE)
+    quillvane_packaged_dll(${dll} .)
+endforeach()
+foreach(dll ${QUILLVANE_MINGW_DLLS})
+    quillvane_packaged_dll(${dll} .)
+endforeach()
+foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats/qico.dll)
+    get_filename_component(destination ${plugin} DIRECTORY)
+    quillvane_packaged_dll(${QUILLVANE_QT_PREFIX}/plugins/${plugin} ${destination})
+endforeach()
+add_custom_target(quillvane_windows_runtime ALL DEPENDS ${stripped_files})
+
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_PACKAGE_NAME quillvane)
+set(CPACK_PACKAGE_VENDOR Quillvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME quillvane-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Commissioning tool for remote I/O modules and gateways")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillvane)
+set(CPACK_STRIP_FILES ON)
+# The Start-menu entry.
+set(CPACK_PACKAGE_EXECUTABLES quillvane Quillvane)
+# A 64-bit installer: installs under the 64-bit Program Files and registers its
+# uninstaller in the 64-bit view of the registry.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_PACKAGE_NAME "Quillvane ${PROJECT_VERSION}")
+set(CPACK_NSIS_DISPLAY_NAME Quillvane)
+set(CPACK_NSIS_INSTALLED_ICON_NAME quillvane.exe)
+set(CPACK_NSIS_CONTACT "Quillvane developers <quillvane@localhost>")
+include(CPack)
