@@ -20,7 +20,10 @@ QString programFilePath(const QString &relativePath)
 
 QTextCodec *nameCodec()
 {
-    static QTextCodec *const codec = QTextCodec::codecForName("GB2312");
+    // Devices hold GB2312 names; asked for by that name, Debian's Qt gives its GBK codec
+    // (a superset) while Qt on Windows gives a strict GB2312 one, so the same bytes would
+    // read differently there. Asked for as GBK, both builds read names alike.
+    static QTextCodec *const codec = QTextCodec::codecForName("GBK");
     return codec ? codec : QTextCodec::codecForName("ISO-8859-1");
 }
 

@@ -90,7 +90,8 @@ void TestTestMain::faultFails()
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentDataTag())});
     QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
+    // Line ends as the platform writes them (CR LF on Windows) are not what is tested.
+    const QString output = QString::fromLocal8Bit(child.readAll()).remove(QLatin1Char('\r'));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() != 0, qPrintable(output));
     QVERIFY2(output.contains(message), qPrintable(output));

@@ -18,7 +18,9 @@
 #include "support/messageboxrecorder.h"
 #include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
+#ifndef Q_OS_WIN
 #include "support/serialdevicesim.h"
+#endif
 #include "support/udpdevicesim.h"
 
 // The main window with its own network worker on the real port 6000, scanning
@@ -56,8 +58,10 @@ public slots:
 
 private slots:
     void scanBlinkAndMonitor();
+#ifndef Q_OS_WIN // the serial side is a pty, which the Windows build under wine cannot open
     void rowOfOtherTransportRefused_data();
     void rowOfOtherTransportRefused();
+#endif
     void manyDevicesOneBroadcast_data();
     void manyDevicesOneBroadcast();
 
@@ -170,6 +174,7 @@ void TestMainWindowNetwork::scanBlinkAndMonitor()
     CMessageBoxDialog::setHook({});
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Opens the serial worker's port on the simulator's line at 9600 baud, as the connect
@@ -303,6 +308,7 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
     finishWorkerThread(window.networkThread());
     finishWorkerThread(window.serialThread());
 }
+#endif // Q_OS_WIN
 
 void TestMainWindowNetwork::manyDevicesOneBroadcast_data()
 {
