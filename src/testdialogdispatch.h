@@ -2,7 +2,9 @@
 #define TESTDIALOGDISPATCH_H
 
 #include <QString>
+#include <QVector>
 
+#include "common/modulecatalog.h"
 #include "dialog/channelpanel/testwindow.h"
 
 // Which test window a device row opens, by the row's device-type text: the window of
@@ -15,5 +17,22 @@
 // The window has no parent; the caller wires, runs and releases it.
 CTestWindow *createEthernetTestDialog(const QString &typeText, const QString &devMac);
 CTestWindow *createSerialTestDialog(const QString &typeText, int modbusID);
+
+// Every window class is built the same way: with no parent, by MAC text or by address.
+using EthernetTestDialogFactory = CTestWindow *(*)(const QString &devMac);
+using SerialTestDialogFactory = CTestWindow *(*)(int modbusID);
+
+// The test windows of one designation of the module catalog.
+struct TestDialogWindows_t {
+    const char *designation;
+    EthernetTestDialogFactory ethernetWindow; // nullptr: not tested over Ethernet
+    SerialTestDialogFactory serialWindow;
+};
+
+// The window table (testdialogwindows.cpp): one row for each catalog row.
+const QVector<TestDialogWindows_t> &testDialogWindowTable();
+
+// The windows of a row of moduleCatalog(), or nullptr when the table has none.
+const TestDialogWindows_t *testDialogWindowsOf(const ModuleType_t &type);
 
 #endif // TESTDIALOGDISPATCH_H

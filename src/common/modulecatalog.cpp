@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include "common/common.h"
+
 #include <array>
 
 namespace {
@@ -51,6 +53,45 @@ const Lookup_t &lookup(ModuleLink link)
 }
 
 } // namespace
+
+// The test windows of each designation are in the UI's window table
+// (testdialogwindows.cpp), one row there for each row here.
+const QVector<ModuleType_t> &moduleCatalog()
+{
+    static const QVector<ModuleType_t> types = {
+        {"16DI16DO", DEV_16DI16D0_E, DEV_16DI16D0_S},
+        {"16DI8DO", DEV_16DI8DO_E, DEV_16DI8DO_S},
+        {"16DI", DEV_16DI_E, DEV_16DI_S},
+        {"16DO", DEV_16DO_E, DEV_16DO_S},
+        {"32DI", DEV_32DI_E, DEV_32DI_S},
+        {"32DO", DEV_32DO_E, DEV_32DO_S},
+        {"12NTC6ADI", DEV_12NTC6ADI_E, DEV_12NTC6ADI_S},
+        {"12NTC4ADI", DEV_12NTC4ADI_E, DEV_12NTC4ADI_S},
+        {"16ADI", DEV_16ADI_E, DEV_16ADI_S},
+        {"32ADI", DEV_32ADI_E, DEV_32ADI_S},
+        {"4NTC2AQ", DEV_4NTC2AQ_E, DEV_4NTC2AQ_S},
+        {"4ADI2AQ", DEV_4ADI2AQ_E, DEV_4ADI2AQ_S},
+        {"4AQ", DEV_4AQ_E, DEV_4AQ_S},
+        // The weighing module is reached over the serial line only: the network worker
+        // names no DEV_4AW_E.
+        {"4AW", kNoTypeCode, DEV_4AW_S},
+        {"8DI8DO", DEV_8DI8D0_E, DEV_8DI8D0_S},
+        {"8NTC8ADI", DEV_8NTC8ADI_E, DEV_8NTC8ADI_S},
+        {"8NTC", DEV_8NTC_E, DEV_8NTC_S},
+        {"8PT100", DEV_8PT100_E, DEV_8PT100_S},
+        {"8ADI", DEV_8ADI_E, DEV_8ADI_S},
+        {"8NTC4AQ", DEV_8NTC4AQ_E, DEV_8NTC4AQ_S},
+        {"8ADI4AQ", DEV_8ADI4AQ_E, DEV_8ADI4AQ_S},
+        {"8DI8DO8NTC4AQ", DEV_8DI8DO8NTC4AQ_E, DEV_8DI8DO8NTC4AQ_S},
+        {"8DI8DO8ADI4AQ", DEV_8DI8DO8ADI4AQ_E, DEV_8DI8DO8ADI4AQ_S},
+        {"8DI8DO8NTC4ADI", DEV_8DI8DO8NTC4ADI_E, DEV_8DI8DO8NTC4ADI_S},
+        {"8AQ", DEV_8AQ_E, DEV_8AQ_S},
+        {"8ADVI", DEV_8ADVI_E, DEV_8ADVI_S},
+        // The network worker names the gateway; its window is serial only.
+        {"TRELM_GW", DEV_TRELM_GATEWAY_E, DEV_TRELM_GATEWAY_S},
+    };
+    return types;
+}
 
 QString moduleTypeText(ModuleLink link, quint8 code)
 {

@@ -5,20 +5,11 @@
 #include <QVector>
 #include <QtGlobal>
 
-class CTestWindow;
-
 // The module catalog: one row per module designation ("16DI", "4AW", "TRELM_GW" ...)
-// with its device type codes (DEV_TYPE_LIST) and its test windows. The workers name a
-// code by its row: the designation + "_E" for the Ethernet code, + "_S" for the serial
-// code, "未知设备" for a code no row holds. The dispatch opens a row's window for those
-// texts.
-//
-// The rows are defined beside the dispatch (modulecatalogrows.cpp), where the window
-// classes are known; down here a window is only a function that makes one.
-
-// Every window class is built the same way: with no parent, by MAC text or by address.
-using EthernetTestDialogFactory = CTestWindow *(*)(const QString &devMac);
-using SerialTestDialogFactory = CTestWindow *(*)(int modbusID);
+// with its device type codes (DEV_TYPE_LIST). The workers name a code by its row: the
+// designation + "_E" for the Ethernet code, + "_S" for the serial code, "未知设备" for a
+// code no row holds. The dispatch opens the window of a row's designation for those
+// texts (its window table sits with the window classes, up in the UI).
 
 // A code the row does not have.
 constexpr int kNoTypeCode = -1;
@@ -27,8 +18,6 @@ struct ModuleType_t {
     const char *designation;
     int ethernetCode; // kNoTypeCode: the network worker gives the module no text
     int serialCode;
-    EthernetTestDialogFactory ethernetWindow; // nullptr: not tested over Ethernet
-    SerialTestDialogFactory serialWindow;
 };
 
 // How a row is read: an Ethernet scan's codes and texts ("_E"), or a serial scan's ("_S").

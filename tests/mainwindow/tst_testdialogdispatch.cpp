@@ -13,6 +13,7 @@ private slots:
     void windowByTypeText_data();
     void windowByTypeText();
     void typeTextsAreUnique();
+    void everyRowHasItsWindows();
 };
 
 void TestTestDialogDispatch::windowByTypeText_data()
@@ -71,10 +72,32 @@ void TestTestDialogDispatch::typeTextsAreUnique()
 {
     QSet<QString> seen;
     for (const ModuleType_t &type : moduleCatalog()) {
-        QVERIFY(type.serialWindow);
         QVERIFY2(!seen.contains(type.designation), type.designation);
         seen.insert(type.designation);
     }
+}
+
+// The window table beside the catalog: one row each way, every designation with its
+// serial window, an Ethernet window for all but the serial-only ones.
+void TestTestDialogDispatch::everyRowHasItsWindows()
+{
+    const QSet<QString> serialOnly = {"4AW", "TRELM_GW"};
+    QSet<QString> catalogDesignations;
+    for (const ModuleType_t &type : moduleCatalog()) {
+        const QString designation = QString::fromLatin1(type.designation);
+        catalogDesignations.insert(designation);
+        const TestDialogWindows_t *windows = testDialogWindowsOf(type);
+        QVERIFY2(windows, type.designation);
+        QCOMPARE(QString::fromLatin1(windows->designation), designation);
+        QVERIFY2(windows->serialWindow, type.designation);
+        QVERIFY2(bool(windows->ethernetWindow) != serialOnly.contains(designation), type.designation);
+    }
+    QSet<QString> tableDesignations;
+    for (const TestDialogWindows_t &windows : testDialogWindowTable()) {
+        QVERIFY2(!tableDesignations.contains(windows.designation), windows.designation);
+        tableDesignations.insert(windows.designation);
+    }
+    QCOMPARE(tableDesignations, catalogDesignations);
 }
 
 #include "support/testmain.h"

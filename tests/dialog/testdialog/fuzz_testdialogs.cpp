@@ -80,11 +80,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     fuzzApplication();
     for (const ModuleType_t &type : moduleCatalog()) {
         const QString designation = QString::fromLatin1(type.designation);
-        if (type.ethernetWindow)
+        const TestDialogWindows_t *windows = testDialogWindowsOf(type);
+        fuzzRequire(windows != nullptr);
+        if (windows->ethernetWindow)
             gWindows.push_back(Window{designation, true, nullptr, nullptr, QByteArray()});
-        if (type.serialWindow) {
+        if (windows->serialWindow) {
             // The gateway is not a module window; it has a target of its own.
-            std::unique_ptr<QDialog> probe(type.serialWindow(1));
+            std::unique_ptr<QDialog> probe(windows->serialWindow(1));
             if (qobject_cast<CTestDialogBase *>(probe.get()))
                 gWindows.push_back(Window{designation, false, nullptr, nullptr, QByteArray()});
         }
