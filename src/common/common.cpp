@@ -29,15 +29,30 @@ QTextCodec *nameCodec()
 
 QString devNameText(const char *bytes, int size)
 {
-    QByteArray field(bytes, int(qstrnlen(bytes, uint(qMax(size, 0)))));
-    // A zero byte behind the name makes the codec report a lead byte cut off by the
-    // field's end instead of holding it back for more.
-    field.append('\0');
-    QString name = nameCodec()->toUnicode(field);
-    name.chop(1);
-    for (QChar &ch : name) {
-        if (ch.unicode() >= 0xE000 && ch.unicode() <= 0xF8FF)
-            ch = QChar::ReplacementCharacter;
+    // The byte structure is checked here and only whole characters go to the codec:
+    // codecs differ on broken sequences (one swallows the byte after a lone lead byte,
+    // another holds a lead byte cut off by the field's end back for more), and a name
+    // must read the same on every platform. What makes no character shows as U+FFFD.
+    const int length = int(qstrnlen(bytes, uint(qMax(size, 0))));
+    QString name;
+    name.reserve(length);
+    for (int i = 0; i < length;) {
+        const auto byte = quint8(bytes[i]);
+        if (byte < 0x80) {
+            name += QLatin1Char(char(byte));
+            ++i;
+            continue;
+        }
+        const auto trail = quint8(i + 1 < length ? bytes[i + 1] : 0);
+        const bool pair = byte >= 0x81 && byte <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+        const int count = pair ? 2 : 1;
+        const QString character = nameCodec()->toUnicode(bytes + i, count);
+        // The user-defined rows and 0xFF come back as private-use characters, which no
+        // font draws.
+        const bool drawable = character.size() == 1
+                              && !(character.at(0).unicode() >= 0xE000 && character.at(0).unicode() <= 0xF8FF);
+        name += drawable ? character.at(0) : QChar(QChar::ReplacementCharacter);
+        i += count;
     }
     return name;
 }
