@@ -10,10 +10,6 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 # The commit where the check began.
 BASE="${QUILLVANE_FORMAT_BASE:-ffdf5c35ec5bbfb107c69f7b781ea126d06b8269}"
 
-if [ "$BASE" = "@FORMAT_CHECK_BASE@" ]; then
-    echo "format check: no base commit set in $0 (or QUILLVANE_FORMAT_BASE)" >&2
-    exit 2
-fi
 if ! git rev-parse --quiet --verify "$BASE^{commit}" >/dev/null; then
     echo "format check: base commit '$BASE' not found (a full clone is needed)" >&2
     exit 2
