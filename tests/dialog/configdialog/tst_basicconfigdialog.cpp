@@ -86,6 +86,7 @@ private slots:
     void nameField();
     void nameReadTooLong_data();
     void nameReadTooLong();
+    void nameReadHoldingSeparators();
 };
 
 void TestBasicConfigDialog::titlesAndForms()
@@ -589,6 +590,23 @@ void TestBasicConfigDialog::nameReadTooLong()
     QCOMPARE(written.count(), 1);
     const QString record = written.at(0).at(0).toString();
     QCOMPARE(serial ? record.split(';').value(7) : splitTextRecord(record.chopped(1), 6, 4).value(6), shortened);
+}
+
+// A name read holding characters a name must not hold (given to the device by other
+// means) can still be edited, but none of them can be added.
+void TestBasicConfigDialog::nameReadHoldingSeparators()
+{
+    CBasicConfigDialog dialog(MAC);
+    deliverRead(&dialog, "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;line;7;1;1;1;2;");
+    dialog.show();
+    QLineEdit *e = edit(&dialog, "devNameLEdit");
+    QCOMPARE(e->text(), QStringLiteral("line;7"));
+    QVERIFY(!e->property(kRefusedProperty).toBool());
+    e->setFocus();
+    e->end(false);
+    typeText(e, QStringLiteral(";8"));
+    QCOMPARE(e->text(), QStringLiteral("line;78"));
+    QVERIFY(e->property(kRefusedProperty).toBool());
 }
 
 #include "support/testmain.h"
