@@ -57,6 +57,60 @@ QString devNameText(const char *bytes, int size)
     return name;
 }
 
+namespace {
+// Hands take() each character of the name (a surrogate pair is one) as nameCodec()
+// writes it, with whether the codec had no bytes for it, until take() says stop.
+template <class Take>
+void forEachNameCharacter(const QString &name, Take take)
+{
+    QTextCodec *const codec = nameCodec();
+    for (int i = 0; i < name.size();) {
+        const bool pair = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const int count = pair ? 2 : 1;
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QByteArray bytes = codec->fromUnicode(name.constData() + i, count, &state);
+        if (!take(bytes, state.invalidChars > 0))
+            return;
+        i += count;
+    }
+}
+
+// GB2312's double bytes: rows 1-9 and 16-87, each of 94 cells from 0xA1.
+bool isGb2312DoubleByte(const QByteArray &bytes)
+{
+    if (bytes.size() != 2)
+        return false;
+    const auto lead = quint8(bytes.at(0));
+    const auto trail = quint8(bytes.at(1));
+    return ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 && trail <= 0xFE;
+}
+} // namespace
+
+QByteArray devNameBytes(const QString &name, int maxBytes)
+{
+    QByteArray out;
+    forEachNameCharacter(name, [&](const QByteArray &bytes, bool) {
+        if (out.size() + bytes.size() > maxBytes)
+            return false;
+        out += bytes;
+        return true;
+    });
+    return out;
+}
+
+DevNameSize devNameSize(const QString &name)
+{
+    DevNameSize size;
+    forEachNameCharacter(name, [&](const QByteArray &bytes, bool unencodable) {
+        size.bytes += bytes.size();
+        const bool ascii = bytes.size() == 1 && quint8(bytes.at(0)) < 0x80;
+        if (unencodable || !(ascii || isGb2312DoubleByte(bytes)))
+            ++size.nonGb2312;
+        return true;
+    });
+    return size;
+}
+
 QString byteArrayToHexString(QByteArray data)
 {
     // One pass over the bytes straight into the text: a blank inserted per byte would

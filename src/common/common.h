@@ -110,6 +110,23 @@ QTextCodec *nameCodec();
 // for which no font has a glyph.
 QString devNameText(const char *bytes, int size);
 
+// Longest name a device keeps: this many bytes of its 22-byte name field.
+constexpr int DEV_NAME_MAX_BYTES = 20;
+
+// The bytes a name is written to a device as: nameCodec()'s encoding of whole
+// characters, as many as fit in maxBytes. A cut never leaves the lead byte of a double
+// byte alone at the end, which the device would keep as half a character.
+QByteArray devNameBytes(const QString &name, int maxBytes);
+
+// A name as a device would take it: its size in bytes written whole with nameCodec(),
+// and how many of its characters are not GB2312 (those the codec writes as "?" and
+// GBK's own double bytes, which a GB2312 device does not know).
+struct DevNameSize {
+    int bytes = 0;
+    int nonGb2312 = 0;
+};
+DevNameSize devNameSize(const QString &name);
+
 // Upper-case hex, two digits per byte, one blank between bytes: "49 4F 0A".
 QString byteArrayToHexString(QByteArray data);
 

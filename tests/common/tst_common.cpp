@@ -15,6 +15,8 @@ private slots:
     void nameCodecIsGb2312();
     void devNameText_data();
     void devNameText();
+    void devNameSize_data();
+    void devNameSize();
     void statusWord_data();
     void statusWord();
 };
@@ -105,6 +107,33 @@ void TestCommon::devNameText()
     QFETCH(QByteArray, field);
     QFETCH(QString, text);
     QCOMPARE(::devNameText(field.constData(), field.size()), text);
+}
+
+void TestCommon::devNameSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<int>("nonGb2312");
+    QTest::newRow("empty") << QString() << 0 << 0;
+    QTest::newRow("letter and ten chinese") << QStringLiteral("A一二三四五六七八九十") << 21 << 0;
+    QTest::newRow("GB2312 symbol") << QStringLiteral("1·2") << 4 << 0;
+    QTest::newRow("emoji between letters") << QStringLiteral("ab\U0001F600cd") << 5 << 1;
+    QTest::newRow("korean syllable") << QStringLiteral("a한b") << 3 << 1;
+    // Written by the codec, but not GB2312: a GB2312 device would keep other text.
+    QTest::newRow("GBK beyond GB2312") << QStringLiteral("丂體") << 4 << 2;
+    QTest::newRow("euro sign, GBK's one byte") << QStringLiteral("€") << 1 << 1;
+    QTest::newRow("user-defined row") << QString(QChar(0xE000)) << 2 << 1;
+    QTest::newRow("replacement character") << QString(QChar(QChar::ReplacementCharacter)) << 1 << 1;
+}
+
+void TestCommon::devNameSize()
+{
+    QFETCH(QString, name);
+    QFETCH(int, bytes);
+    QFETCH(int, nonGb2312);
+    const DevNameSize size = ::devNameSize(name);
+    QCOMPARE(size.bytes, bytes);
+    QCOMPARE(size.nonGb2312, nonGb2312);
 }
 
 void TestCommon::statusWord_data()

@@ -5,9 +5,8 @@
 #include <QLineEdit>
 #include <QRegExp>
 #include <QRegExpValidator>
-#include <QStyle>
-#include <QTimer>
 
+#include "component/refusedinput/refusedinput.h"
 #include "modbus/modbusframe.h"
 #include "modbus/modbuspoller.h"
 
@@ -41,19 +40,7 @@ QLineEdit *createOutputField()
     edit->setPlaceholderText(QStringLiteral("0~27648"));
     edit->setToolTip(QStringLiteral("0~27648"));
     // A keystroke the validator refuses shows: the field turns red for a moment.
-    QTimer *flash = new QTimer(edit);
-    flash->setSingleShot(true);
-    flash->setInterval(kRefusedFlashMs);
-    const auto showRefused = [edit](bool refused) {
-        edit->setProperty(kRefusedProperty, refused);
-        edit->style()->unpolish(edit);
-        edit->style()->polish(edit);
-    };
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [flash, showRefused] {
-        showRefused(true);
-        flash->start();
-    });
-    QObject::connect(flash, &QTimer::timeout, edit, [showRefused] { showRefused(false); });
+    flashOnRefusedInput(edit);
     return edit;
 }
 

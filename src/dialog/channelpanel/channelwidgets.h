@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "component/refusedinput/refusedinput.h"
+
 class QGridLayout;
 class QLineEdit;
 class QWidget;
@@ -16,8 +18,6 @@ QLineEdit *createValueField(bool readOnly);
 // An editable value field for an analog output, taking 0 to 27648 only; it names the
 // range (placeholder and tooltip "0~27648"), and a keystroke it refuses sets its
 // kRefusedProperty for kRefusedFlashMs, which the style sheet shows in red.
-inline constexpr char kRefusedProperty[] = "refused";
-inline constexpr int kRefusedFlashMs = 600;
 QLineEdit *createOutputField();
 
 // The [label | widget] cell of channel k: row k / pairsPerRow, label in column

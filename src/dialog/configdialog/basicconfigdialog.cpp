@@ -9,6 +9,7 @@
 #include <QToolBox>
 
 #include "common/common.h"
+#include "component/refusedinput/refusedinput.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/dialogframe.h"
 #include "dialog/configdialog/settingsfields.h"
@@ -16,9 +17,6 @@
 namespace {
 const char *const WATCHDOG_MINUTES_PATTERN =
     "^([1-2]\\d{4}|3[0-1]\\d{3}|32[0-6]\\d{2}|327[0-5]\\d|3276[0-7]|[1-9]\\d{1,3})$";
-// Keeps the record separators ";" and "," and the characters a device name must not
-// hold out of the names typed here.
-const char *const DEVICE_NAME_PATTERN = "[^\\\\/:*,;.?\"<>|]*";
 
 // Read result: ip;mask;gateway;dns;watchdog;name;baud;parity;stop;filter;
 const int BASIC_READ_FRONT_FIELDS = 5;
@@ -84,6 +82,17 @@ void CBasicConfigDialog::buildDialog(const QString &title)
     m_writeConfigBtn = buttons.write;
 }
 
+// The name field takes no more than the device keeps, and shows a refused keystroke or
+// paste as the test windows' output fields do.
+void CBasicConfigDialog::createNameEdit()
+{
+    m_devNameLEdit = new QLineEdit;
+    m_devNameLEdit->setObjectName(QStringLiteral("devNameLEdit"));
+    m_devNameValidator = new CDeviceNameValidator(m_devNameLEdit);
+    m_devNameLEdit->setToolTip(QStringLiteral("设备名称最多20个字节（10个汉字）"));
+    flashOnRefusedInput(m_devNameLEdit);
+}
+
 QToolBox *CBasicConfigDialog::nwkToolBoxInitWidget()
 {
     QWidget *page = new QWidget;
@@ -93,7 +102,7 @@ QToolBox *CBasicConfigDialog::nwkToolBoxInitWidget()
     m_subAddrLEdit = createPatternEdit("subAddrLEdit", IPV4_ADDRESS_PATTERN);
     m_gwAddrLEdit = createPatternEdit("gwAddrLEdit", IPV4_ADDRESS_PATTERN);
     m_dnsAddrLEdit = createPatternEdit("dnsAddrLEdit", IPV4_ADDRESS_PATTERN);
-    m_devNameLEdit = createPatternEdit("devNameLEdit", DEVICE_NAME_PATTERN);
+    createNameEdit();
     m_watchDogEnableCBox = new QCheckBox;
     m_watchDogEnableCBox->setObjectName(QStringLiteral("watchDogEnableCBox"));
     m_watchDogTimeLEdit = createPatternEdit("watchDogTimeLEdit", WATCHDOG_MINUTES_PATTERN);
@@ -146,8 +155,8 @@ QToolBox *CBasicConfigDialog::serialToolBoxInitWidget()
     m_stopbitCcbox->setCurrentIndex(m_stopbitCcbox->findText(para.value(3) + QStringLiteral("bit")));
     m_filterCoefficient = createCombo("filterCoefficient", filterLevels(4));
     m_filterCoefficient->setCurrentIndex(para.value(4).toInt());
-    m_devNameLEdit = createPatternEdit("devNameLEdit", DEVICE_NAME_PATTERN);
-    m_devNameLEdit->setText(name);
+    createNameEdit();
+    m_devNameValidator->showName(name);
 
     // The weighing module calls the same level its sampling level.
     m_filterLabel = new QLabel(type == QLatin1String("4AW_S") ? QStringLiteral("采样等级：")
@@ -189,18 +198,26 @@ void CBasicConfigDialog::nwkShowReadParaResult(QString basicInfo)
     const quint16 word = quint16(fields[4].toInt());
     m_watchDogEnableCBox->setChecked(word & WATCHDOG_ENABLE_BIT);
     m_watchDogTimeLEdit->setText(QString::number(word & ~WATCHDOG_ENABLE_BIT & 0xFFFF));
-    m_devNameLEdit->setText(fields[5]);
+    m_devNameValidator->showName(fields[5]);
     m_filterCoefficient->setCurrentIndex(fields[9].toInt());
 }
 
 // A name read with bytes that make no character shows them as U+FFFD; written back,
-// each would reach the device as "?" in place of the byte it stands for.
+// each would reach the device as "?" in place of the byte it stands for. A name read
+// longer than the device keeps would reach it cut.
 bool CBasicConfigDialog::nameWritable()
 {
-    if (!m_devNameLEdit->text().contains(QChar::ReplacementCharacter))
-        return true;
-    showSettingsWarning(QStringLiteral("设备名称含有无法识别的字符“%1”，请重新填写！").arg(QChar(QChar::ReplacementCharacter)));
-    return false;
+    const QString name = m_devNameLEdit->text();
+    if (name.contains(QChar::ReplacementCharacter)) {
+        showSettingsWarning(
+            QStringLiteral("设备名称含有无法识别的字符“%1”，请重新填写！").arg(QChar(QChar::ReplacementCharacter)));
+        return false;
+    }
+    if (devNameSize(name).bytes > DEV_NAME_MAX_BYTES) {
+        showSettingsNotice(QStringLiteral("设备名称超过20个字节，请修改后再写入！"));
+        return false;
+    }
+    return true;
 }
 
 bool CBasicConfigDialog::filterChosen()

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBox;
+class CDeviceNameValidator;
 class CTitleBar;
 
 // Reads and writes a device's basic settings. The network form (a row of the Ethernet
@@ -43,6 +44,7 @@ private:
     // The main window wires the workers' answers to the private slots above.
     friend class CMainWindow;
     void buildDialog(const QString &title);
+    void createNameEdit();
     QToolBox *nwkToolBoxInitWidget();
     QToolBox *serialToolBoxInitWidget();
     QString nwkWriteInfo();
@@ -65,6 +67,7 @@ private:
     QLineEdit *m_gwAddrLEdit = nullptr;
     QLineEdit *m_dnsAddrLEdit = nullptr;
     QLineEdit *m_devNameLEdit = nullptr;
+    CDeviceNameValidator *m_devNameValidator = nullptr;
     QCheckBox *m_watchDogEnableCBox = nullptr;
     QLineEdit *m_watchDogTimeLEdit = nullptr;
 

@@ -71,6 +71,50 @@ QValidator::State CFrameTextValidator::validate(QString &input, int &pos) const
     return isFrameText(input) ? Acceptable : Invalid;
 }
 
+namespace {
+// Characters a device name must not hold.
+const QLatin1String kNameForbidden("\\/:*,;.?\"<>|");
+} // namespace
+
+CDeviceNameValidator::CDeviceNameValidator(QLineEdit *edit)
+    : QValidator(edit)
+    , mEdit(edit)
+    , mHeld(count(edit->text()))
+{
+    edit->setValidator(this);
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { mHeld = count(text); });
+}
+
+CDeviceNameValidator::Count CDeviceNameValidator::count(const QString &name)
+{
+    Count c;
+    const DevNameSize size = devNameSize(name);
+    c.bytes = size.bytes;
+    c.nonGb2312 = size.nonGb2312;
+    for (const QChar ch : name)
+        c.forbidden += kNameForbidden.contains(ch) ? 1 : 0;
+    return c;
+}
+
+QValidator::State CDeviceNameValidator::validate(QString &input, int &pos) const
+{
+    Q_UNUSED(pos);
+    const Count now = count(input);
+    if (now.forbidden > mHeld.forbidden || now.nonGb2312 > mHeld.nonGb2312
+        || (now.bytes > DEV_NAME_MAX_BYTES && now.bytes > mHeld.bytes))
+        return Invalid;
+    // Still more than the device keeps: not refused, but not a name to write yet.
+    return now.bytes > DEV_NAME_MAX_BYTES ? Intermediate : Acceptable;
+}
+
+void CDeviceNameValidator::showName(const QString &name)
+{
+    // Judged against itself, so that the edit takes the name without refusing it; an
+    // edit that refused its own text would let any further keystroke through.
+    mHeld = count(name);
+    mEdit->setText(name);
+}
+
 QLineEdit *createPatternEdit(const char *objectName, const char *pattern)
 {
     QLineEdit *edit = new QLineEdit;

@@ -57,6 +57,33 @@ public:
     State validate(QString &input, int &pos) const override;
 };
 
+// The device-name field's validator. An edit may not add to the name what the device
+// cannot keep: a character a name must not hold (among them the record separators ";"
+// and ","), a character outside GB2312, or bytes past DEV_NAME_MAX_BYTES. What a name
+// read from the device already holds is not refused: it shows whole and can be
+// shortened, but not lengthened.
+class CDeviceNameValidator : public QValidator
+{
+    Q_OBJECT
+public:
+    // Becomes the edit's validator and follows its text.
+    explicit CDeviceNameValidator(QLineEdit *edit);
+    State validate(QString &input, int &pos) const override;
+    // Shows a name as the device holds it.
+    void showName(const QString &name);
+
+private:
+    struct Count {
+        int bytes = 0;
+        int nonGb2312 = 0;
+        int forbidden = 0;
+    };
+    static Count count(const QString &name);
+
+    QLineEdit *mEdit;
+    Count mHeld; // the text the edit holds before the edit being judged
+};
+
 // A line edit with that object name and a case-sensitive whole-text pattern validator.
 QLineEdit *createPatternEdit(const char *objectName, const char *pattern);
 

@@ -253,7 +253,7 @@ QByteArray udpWriteBasicRequest(const QString &basicInfo)
             return QByteArray();
     }
     appendWord(data, quint16(fields.at(5).toUInt()));
-    QByteArray name = nameCodec()->fromUnicode(fields.at(6)).left(20);
+    QByteArray name = devNameBytes(fields.at(6), DEV_NAME_MAX_BYTES);
     name.append(QByteArray(22 - name.size(), '\0'));
     data.append(name);
     for (int i = 7; i <= 10; ++i)

@@ -97,7 +97,7 @@ QString serialDeviceInfoPack(SerialDevice_t device)
 
 QByteArray serialDevNameField(const QString &name)
 {
-    QByteArray field = nameCodec()->fromUnicode(name).left(SERIAL_DEV_NAME_MAX_TEXT);
+    QByteArray field = devNameBytes(name, SERIAL_DEV_NAME_MAX_TEXT);
     field.append(QByteArray(SERIAL_DEV_NAME_SIZE - field.size(), '\0'));
     return field;
 }

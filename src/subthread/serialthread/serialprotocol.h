@@ -103,7 +103,7 @@ QString serialParaString(const SerialDevice_t &device);
 // Address;parameters;type;version;name;blink flag;filter level.
 QString serialDeviceInfoPack(SerialDevice_t device);
 
-// The name field: GB2312, cut to its first 20 bytes, zero bytes up to 22.
+// The name field: GB2312, whole characters up to 20 bytes, zero bytes up to 22.
 QByteArray serialDevNameField(const QString &name);
 
 QByteArray serialRequestFrame(quint8 id, quint8 cmd, const QByteArray &data = QByteArray());

@@ -1,12 +1,15 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "common/common.h"
+#include "common/resources.h"
+#include "component/refusedinput/refusedinput.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "support/messageboxrecorder.h"
@@ -79,6 +82,11 @@ private slots:
     void writeResult();
     void typedInput_data();
     void typedInput();
+    void nameField_data();
+    void nameField();
+    void nameReadTooLong_data();
+    void nameReadTooLong();
+    void nameReadHoldingSeparators();
 };
 
 void TestBasicConfigDialog::titlesAndForms()
@@ -452,6 +460,153 @@ void TestBasicConfigDialog::typedInput()
     e->clear();
     typeText(e, typed);
     QCOMPARE(e->text(), kept);
+}
+
+void TestBasicConfigDialog::nameField_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("how");    // "keys", "input method" or "paste"
+    QTest::addColumn<QString>("before"); // typed first
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    const QString nine = ten.left(9);
+    const struct {
+        const char *name;
+        const char *how;
+        QString before, input, kept;
+        bool refused;
+    } rows[] = {
+        {"19 bytes", "keys", "", "A" + nine, "A" + nine, false},
+        {"20 bytes", "keys", "", ten, ten, false},
+        {"21 bytes, a letter after ten characters", "keys", "", ten + "A", ten, true},
+        {"22 bytes, an eleventh character", "keys", "", ten + "百", ten, true},
+        {"the tenth character would end at byte 21", "keys", "", "A" + ten, "A" + nine, true},
+        {"21 letters", "keys", "", QString(21, 'a'), QString(20, 'a'), true},
+        {"emoji between letters", "keys", "", QStringLiteral("ab\U0001F600cd"), "abcd", true},
+        {"korean syllable", "keys", "", QStringLiteral("a한b"), "ab", true},
+        {"GBK beyond GB2312", "keys", "", QStringLiteral("泵體站"), QStringLiteral("泵站"), true},
+        {"22 bytes", "input method", "", ten + "百", ten, true},
+        {"emoji between letters", "input method", "", QStringLiteral("ab\U0001F600cd"), "abcd", true},
+        {"up to 20 bytes", "paste", QStringLiteral("泵站"), ten.left(8), QStringLiteral("泵站") + ten.left(8), false},
+        {"to 21 bytes", "paste", QStringLiteral("泵站"), "A" + ten.left(8), QStringLiteral("泵站"), true},
+        {"to 22 bytes", "paste", QStringLiteral("泵站"), nine, QStringLiteral("泵站"), true},
+        {"an emoji", "paste", QStringLiteral("泵站"), QStringLiteral("ab\U0001F600"), QStringLiteral("泵站"), true},
+    };
+    for (const bool serial : {false, true}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s, %s", serial ? "serial" : "network", row.how, row.name)
+                << serial << row.how << row.before << row.input << row.kept << row.refused;
+    }
+}
+
+// The name field takes what the device keeps: at most 20 bytes of GB2312. A character or
+// a paste that would take it further is refused whole, and the field shows the refusal.
+void TestBasicConfigDialog::nameField()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, how);
+    QFETCH(QString, before);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QScopedPointer<CBasicConfigDialog> dialog(serial ? new CBasicConfigDialog(3, "9600,N,8,1,0,,16DI_S")
+                                                     : new CBasicConfigDialog(MAC));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.data());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.data()));
+    QLineEdit *e = edit(dialog.data(), "devNameLEdit");
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTRY_VERIFY(e->hasFocus());
+    typeText(e, before);
+    QCOMPARE(e->text(), before);
+    QVERIFY(!e->property(kRefusedProperty).toBool());
+
+    if (how == "keys") {
+        typeText(e, input);
+    } else if (how == "input method") {
+        commitText(e, input);
+    } else {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(e->text(), kept);
+    QCOMPARE(e->property(kRefusedProperty).toBool(), refused);
+    // The frame halfway down its left edge is red while the refusal shows.
+    const QColor frame = e->grab().toImage().pixelColor(0, e->height() / 2);
+    QCOMPARE(frame.red() - frame.blue() > 80 && frame.red() - frame.green() > 80, refused);
+    QCOMPARE(e->toolTip(), QStringLiteral("设备名称最多20个字节（10个汉字）"));
+}
+
+void TestBasicConfigDialog::nameReadTooLong_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortened"); // after one Backspace
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    QTest::newRow("network, 22 bytes") << false << ten + "百" << ten;
+    QTest::newRow("network, 21 bytes") << false << "A" + ten << "A" + ten.left(9);
+    // A serial row shows at most the 21 bytes the scan reply carries.
+    QTest::newRow("serial, 21 bytes") << true << "A" + ten << "A" + ten.left(9);
+}
+
+// A name read from the device longer than it keeps shows whole and cannot grow; written
+// as it is, it is refused and nothing is sent; shortened, it is written as shown.
+void TestBasicConfigDialog::nameReadTooLong()
+{
+    QFETCH(bool, serial);
+    QFETCH(QString, name);
+    QFETCH(QString, shortened);
+    MessageBoxRecorder boxes;
+    QScopedPointer<CBasicConfigDialog> dialog(serial ? new CBasicConfigDialog(3, "9600,N,8,1,0," + name + ",16DI_S")
+                                                     : new CBasicConfigDialog(MAC));
+    if (!serial)
+        deliverRead(dialog.data(), "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;" + name + ";1;1;1;2;");
+    QSignalSpy written(dialog.data(), serial ? SIGNAL(serialWriteDevBasicInfoSignal(QString))
+                                             : SIGNAL(nwkWriteDevBasicInfoSignal(QString)));
+    dialog->show();
+    QLineEdit *e = edit(dialog.data(), "devNameLEdit");
+    QCOMPARE(e->text(), name);
+    QVERIFY(!e->property(kRefusedProperty).toBool());
+    e->setFocus();
+    e->end(false);
+    typeText(e, QStringLiteral("x"));
+    QCOMPARE(e->text(), name);
+    QVERIFY(e->property(kRefusedProperty).toBool());
+
+    clickWrite(dialog.data());
+    QCOMPARE(boxes.shown(),
+             QList<QStringList>{noticeBox(QStringLiteral("设备名称超过20个字节，请修改后再写入！"), WARNING_ICON)});
+    QCOMPARE(written.count(), 0);
+
+    boxes.boxes.clear();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), shortened);
+    clickWrite(dialog.data());
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(written.count(), 1);
+    const QString record = written.at(0).at(0).toString();
+    QCOMPARE(serial ? record.split(';').value(7) : splitTextRecord(record.chopped(1), 6, 4).value(6), shortened);
+}
+
+// A name read holding characters a name must not hold (given to the device by other
+// means) can still be edited, but none of them can be added.
+void TestBasicConfigDialog::nameReadHoldingSeparators()
+{
+    CBasicConfigDialog dialog(MAC);
+    deliverRead(&dialog, "192.168.1.20;255.255.255.0;192.168.1.1;8.8.8.8;10;line;7;1;1;1;2;");
+    dialog.show();
+    QLineEdit *e = edit(&dialog, "devNameLEdit");
+    QCOMPARE(e->text(), QStringLiteral("line;7"));
+    QVERIFY(!e->property(kRefusedProperty).toBool());
+    e->setFocus();
+    e->end(false);
+    typeText(e, QStringLiteral(";8"));
+    QCOMPARE(e->text(), QStringLiteral("line;78"));
+    QVERIFY(e->property(kRefusedProperty).toBool());
 }
 
 #include "support/testmain.h"

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "support/messageboxrecorder.h"
 #include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
+#include "support/typing.h"
 #include "support/udpdevicesim.h"
 
 // The settings dialogs opened from the main window's row buttons, against simulated
@@ -94,6 +96,10 @@ private slots:
     void textsHoldingSemicolons();
     void nameShownAlike_data();
     void nameShownAlike();
+    void nameWrittenAsKept_data();
+    void nameWrittenAsKept();
+    void nameReadTooLong_data();
+    void nameReadTooLong();
     void buttonsWithoutEthernet_data();
     void buttonsWithoutEthernet();
     void enterKeepsTypedValues_data();
@@ -375,6 +381,104 @@ void TestSettingsNetwork::nameShownAlike()
         }
     });
     QVERIFY(ran);
+}
+
+namespace {
+// The 22-byte name field of the last write-basic request the modules received.
+QByteArray writtenNameField(const UdpDeviceSim &sim)
+{
+    for (int i = sim.requests.size() - 1; i >= 0; --i) {
+        const QByteArray &request = sim.requests.at(i);
+        if (request.size() > 4 + 25 + 22 && quint8(request.at(3)) == 6)
+            return request.mid(4 + 25, 22);
+    }
+    return QByteArray();
+}
+} // namespace
+
+void TestSettingsNetwork::nameWrittenAsKept_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input"); // over the name read
+    QTest::addColumn<QString>("kept");
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    QTest::newRow("19 bytes") << false << "A" + ten.left(9) << "A" + ten.left(9);
+    QTest::newRow("20 bytes") << false << ten << ten;
+    QTest::newRow("21 bytes") << false << ten + "A" << ten;
+    QTest::newRow("22 bytes") << false << ten + "百" << ten;
+    QTest::newRow("the tenth character would end at byte 21") << false << "A" + ten << "A" + ten.left(9);
+    QTest::newRow("emoji between letters") << false << QStringLiteral("ab\U0001F600cd") << "abcd";
+    QTest::newRow("paste of 22 bytes") << true << ten + "百" << QStringLiteral("一号站");
+}
+
+// What the name field keeps of a typed or pasted name is what the module receives, and
+// what its row shows after the write.
+void TestSettingsNetwork::nameWrittenAsKept()
+{
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, kept);
+    const bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        QApplication::setActiveWindow(d);
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "devNameLEdit"), QStringLiteral("一号站"));
+        QLineEdit *name = part<QLineEdit>(d, "devNameLEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        if (paste) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeText(name, input);
+        }
+        QCOMPARE(name->text(), kept);
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    QCOMPARE(writtenNameField(*mSim).toHex(' '), gb2312(kept).leftJustified(22, '\0').toHex(' '));
+    QCOMPARE(mSim->devices[1].name, gb2312(kept));
+    QCOMPARE(mWindow->findChild<QTableWidget *>()->item(1, 4)->text(), kept);
+}
+
+void TestSettingsNetwork::nameReadTooLong_data()
+{
+    QTest::addColumn<QString>("held");      // the module's name
+    QTest::addColumn<QString>("shortened"); // after one Backspace
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    QTest::newRow("22 bytes") << ten + "百" << ten;
+    QTest::newRow("21 bytes") << "A" + ten << "A" + ten.left(9);
+}
+
+// A module holding a name longer than it would take from here: the name reads whole, is
+// not written as it is, and once shortened is written as shown.
+void TestSettingsNetwork::nameReadTooLong()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, shortened);
+    mSim->devices[1].name = gb2312(held);
+    const bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "devNameLEdit"), held);
+        mSim->requests.clear();
+        press(d, "writeConfigBtn");
+        QCOMPARE(mBoxes->shown(), QList<QStringList>{noticeBox(QStringLiteral("设备名称超过20个字节，请修改后再写入！"),
+                                                               QStringLiteral("/img/warning.png"))});
+        QTest::qWait(300);
+        QCOMPARE(mSim->requests.size(), 0);
+
+        mBoxes->boxes.clear();
+        QLineEdit *name = part<QLineEdit>(d, "devNameLEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text(), shortened);
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    QCOMPARE(writtenNameField(*mSim).toHex(' '), gb2312(shortened).leftJustified(22, '\0').toHex(' '));
+    QCOMPARE(mWindow->findChild<QTableWidget *>()->item(1, 4)->text(), shortened);
 }
 
 void TestSettingsNetwork::buttonsWithoutEthernet_data()

@@ -18,11 +18,13 @@
 #include "support/messageboxrecorder.h"
 #include "support/modaldialog.h"
 #include "support/serialdevicesim.h"
+#include "support/typing.h"
 
 // The basic settings dialog of a serial row, opened from the main window, against a
 // simulated module on a pty line.
 namespace {
 const int LONG_WAIT = 20000;
+const QString TEN = QStringLiteral("一二三四五六七八九十");
 
 QByteArray gb2312(const QString &text)
 {
@@ -70,6 +72,9 @@ private slots:
     void writeRefused();
     void unreadableWriteReply_data();
     void unreadableWriteReply();
+    void nameWrittenAsKept_data();
+    void nameWrittenAsKept();
+    void nameReadTooLong();
 
 private:
     bool runDialog(int row, const std::function<void(CBasicConfigDialog *)> &script)
@@ -90,6 +95,9 @@ void TestSettingsSerial::init()
     mBoxes = new MessageBoxRecorder;
     SimSerialDevice refusing = weighingModule();
     refusing.refuseWrite = QByteArray(QTest::currentTestFunction()) == "writeRefused";
+    // 21 bytes, all of which the scan reply carries.
+    if (QByteArray(QTest::currentTestFunction()) == "nameReadTooLong")
+        refusing.name = gb2312("A" + TEN);
     mSim = new SerialDeviceSim({refusing});
     QVERIFY(mSim->isValid());
     mWindow = new CMainWindow;
@@ -224,6 +232,69 @@ void TestSettingsSerial::unreadableWriteReply()
     });
     QVERIFY(ran);
     QCOMPARE(cell(0, 4), QStringLiteral("称重"));
+}
+
+void TestSettingsSerial::nameWrittenAsKept_data()
+{
+    QTest::addColumn<QString>("typed"); // over the row's name
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("20 bytes") << TEN << TEN;
+    QTest::newRow("21 bytes") << TEN + "A" << TEN;
+    QTest::newRow("22 bytes") << TEN + "百" << TEN;
+    QTest::newRow("the tenth character would end at byte 21") << "A" + TEN << "A" + TEN.left(9);
+    QTest::newRow("emoji between letters") << QStringLiteral("ab\U0001F600cd") << "abcd";
+}
+
+// What the name field keeps of a typed name is what the module receives over the line,
+// and what its row shows after the write.
+void TestSettingsSerial::nameWrittenAsKept()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    const bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        QApplication::setActiveWindow(d);
+        QLineEdit *name = edit(d, "devNameLEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        typeText(name, typed);
+        QCOMPARE(name->text(), kept);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")}, LONG_WAIT);
+    });
+    QVERIFY(ran);
+    QCOMPARE(mSim->devices().at(0).name.toHex(' '), nameField(kept).toHex(' '));
+    QCOMPARE(cell(0, 4), kept);
+}
+
+// A module holding a name longer than it would take from here: the row's name shows
+// whole in the dialog, is not written as it is, and once shortened is written as shown.
+void TestSettingsSerial::nameReadTooLong()
+{
+    const QString held = "A" + TEN;
+    const QString shortened = "A" + TEN.left(9);
+    QCOMPARE(cell(0, 4), held);
+    const bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        QLineEdit *name = edit(d, "devNameLEdit");
+        QCOMPARE(name->text(), held);
+        const int heard = mSim->requestCount();
+        QPushButton *write = d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn"));
+        QTest::mouseClick(write, Qt::LeftButton);
+        QCOMPARE(mBoxes->shown(), QList<QStringList>{noticeBox(QStringLiteral("设备名称超过20个字节，请修改后再写入！"),
+                                                               QStringLiteral("/img/warning.png"))});
+        QTest::qWait(500);
+        QCOMPARE(mSim->requestCount(), heard);
+
+        mBoxes->boxes.clear();
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(name->text(), shortened);
+        QTest::mouseClick(write, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")}, LONG_WAIT);
+    });
+    QVERIFY(ran);
+    QCOMPARE(mSim->devices().at(0).name.toHex(' '), nameField(shortened).toHex(' '));
+    QCOMPARE(cell(0, 4), shortened);
 }
 
 #include "support/testmain.h"

@@ -119,6 +119,11 @@ void TestUdpProtocol::requestFrames_data()
         << udpWriteBasicRequest(kMacText + ";0.0.0.0;0.0.0.0;0.0.0.0;0.0.0.0;0;ABCDEFGHIJKLMNOPQRSTUVWXYZ;0;0;0;0")
         << "49 4F 35 06 00 00 0A 1B 2C 3D 4E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
            "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50 51 52 53 54 00 00 00 00 00 00 B4 0D 0A";
+    // Twenty bytes would end inside the tenth Chinese character: it is left out whole.
+    QTest::newRow("write basic, name cut before a character")
+        << udpWriteBasicRequest(kMacText + ";0.0.0.0;0.0.0.0;0.0.0.0;0.0.0.0;0;A一二三四五六七八九十;0;0;0;0")
+        << "49 4F 35 06 00 00 0A 1B 2C 3D 4E 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+           "41 D2 BB B6 FE C8 FD CB C4 CE E5 C1 F9 C6 DF B0 CB BE C5 00 00 00 00 00 00 00 C8 0D 0A";
     // A name read from a device may hold ";"; the dialog writes it back as it was read.
     QTest::newRow("write basic, name holding a semicolon")
         << udpWriteBasicRequest(kMacText + ";0.0.0.0;0.0.0.0;0.0.0.0;0.0.0.0;10;a;b;3;0;1;2;")

@@ -116,6 +116,15 @@ void TestSerialProtocol::nameField_data()
     QTest::newRow("26 chinese bytes cut to 20")
         << QStringLiteral("一二三四五六七八九十百千万")
         << QByteArray::fromHex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cbbec5caae") + QByteArray(2, '\0');
+    // A cut never leaves the lead byte of a character the 20 bytes cannot hold whole.
+    QTest::newRow("letter and ten chinese, the tenth left out")
+        << QStringLiteral("A一二三四五六七八九十")
+        << QByteArray::fromHex("41d2bbb6fec8fdcbc4cee5c1f9c6dfb0cbbec5") + QByteArray(3, '\0');
+    QTest::newRow("nineteen letters and a chinese")
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRS一") << QByteArray("ABCDEFGHIJKLMNOPQRS") + QByteArray(3, '\0');
+    QTest::newRow("ten chinese and a letter")
+        << QStringLiteral("一二三四五六七八九十A")
+        << QByteArray::fromHex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cbbec5caae") + QByteArray(2, '\0');
 }
 
 void TestSerialProtocol::nameField()
