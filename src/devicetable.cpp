@@ -383,6 +383,9 @@ QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
     b->setFlat(true);
     b->setMaximumSize(32, 32);
     b->setObjectName(QStringLiteral("TableButton"));
+    // A click on it focuses the table, as a click on any cell does, so the keys that
+    // follow (arrows, Enter, the row menu) act on the table's rows.
+    b->setFocusPolicy(Qt::NoFocus);
     QWidget *cell = new CTableButtonCell(b);
     if (button)
         *button = b;

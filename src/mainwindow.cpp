@@ -299,8 +299,24 @@ void CMainWindow::initButtonGroup()
     for (const Column &column : columns) {
         QButtonGroup *group = new QButtonGroup(this);
         group->setObjectName(QLatin1String(column.name));
+        // The clicked button's row becomes the current one before the slot runs its
+        // dialog: Enter and the row menu then act on the row the user last touched.
+        connect(group, kButtonGroupIdClicked, this, [this, group](int row) { makeButtonRowCurrent(group, row); });
         connect(group, kButtonGroupIdClicked, this, column.slot);
         *column.group = group;
+    }
+}
+
+void CMainWindow::makeButtonRowCurrent(QButtonGroup *group, int row)
+{
+    const QAbstractButton *button = group->button(row);
+    if (!button)
+        return;
+    for (int column = 0; column < mDevTabelWidget->columnCount(); ++column) {
+        if (mDevTabelWidget->cellWidget(row, column) == button->parentWidget()) {
+            mDevTabelWidget->setCurrentCell(row, column);
+            return;
+        }
     }
 }
 

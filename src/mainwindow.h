@@ -100,6 +100,8 @@ private:
     // The row's buttons as a menu; pos is in the table's viewport.
     void showRowMenu(const QPoint &pos);
     void initButtonGroup();
+    // The table's current cell becomes that of the group's button in the row.
+    void makeButtonRowCurrent(QButtonGroup *group, int row);
     void createWorkers();
     template <class Dialog>
     void connectSettingsDialog(Dialog *dialog, void (Dialog::*readSignal)(QString),
