@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "component/switchbutton/switchbutton.h"
@@ -464,16 +465,18 @@ void TestTrelmGateway::keysChoosePages()
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
     QTRY_VERIFY(list->hasFocus());
 
-    sent.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(gateway.pageStack()->currentIndex(), 1);
     QVERIFY(!gateway.page(0)->poller()->isPolling());
     QVERIFY(gateway.page(1)->poller()->isPolling());
-    // The coil write once DT08's read has had its reply window, then AE04's read.
-    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 2, 1000);
-    QCOMPARE(sent.at(0).at(0).toByteArray(), hexFrame("01 05 00 00 FF 00"));
-    QCOMPARE(sent.at(1).at(0).toByteArray(), ae04Read);
+    // The coil write goes out (now, unless DT08's next tick came first), then AE04's read.
+    const QByteArray coilWrite = hexFrame("01 05 00 00 FF 00");
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), ae04Read, 1000);
+    QVERIFY(!gateway.page(0)->poller()->pendingFrames().contains(coilWrite));
+    QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                           [&](const QList<QVariant> &frame) { return frame.at(0).toByteArray() == coilWrite; }),
+             1);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(list->currentRow(), 2);
