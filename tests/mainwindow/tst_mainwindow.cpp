@@ -952,11 +952,11 @@ void TestMainWindow::columnsFitTheWindow()
     for (int n = 1; n <= 13; ++n) {
         if (serial)
             w.insertSerialDeviceList(
-                QStringLiteral("%1;115200,N,8,1;8DI8DO8NTC4ADI_S;10.20.3%1;三号车间温度节点第%1号;0;3").arg(n));
+                QStringLiteral("%1;115200,N,8,1;8DI8DO8NTC4ADI_S;10.20.3%1;车间温度节点第%1号;0;3").arg(n));
         else
             w.insertNwkDeviceList(
                 QStringLiteral(
-                    "00:1A:2B:3C:4D:%1;192.168.100.1%1;8DI8DO8NTC4ADI_E;10.20.3%1;三号车间温度节点第%1号;1;0;1;1")
+                    "00:1A:2B:3C:4D:%1;192.168.100.1%1;8DI8DO8NTC4ADI_E;10.20.3%1;车间温度节点第%1号;1;0;1;1")
                     .arg(n, 2, 10, QLatin1Char('0')));
     }
     QCoreApplication::processEvents();
