@@ -100,10 +100,17 @@ void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
     setCellWidget(row, column, widget);
 }
 
-void CDeviceTable::resetContentWidths()
+void CDeviceTable::resetContentWidths(const QList<int> &stretchColumns)
 {
     mContentWidths.clear();
-    mStretchHeaderWidth = -1;
+    mHeaderWidths.clear();
+    mTextColumns.clear();
+    mStretchColumns.clear();
+    for (int column : stretchColumns) {
+        if (column >= mStretchColumns.size())
+            mStretchColumns.resize(column + 1);
+        mStretchColumns[column] = true;
+    }
 }
 
 int CDeviceTable::sizeHintForColumn(int column) const
@@ -113,36 +120,108 @@ int CDeviceTable::sizeHintForColumn(int column) const
     return showGrid() ? width + 1 : width;
 }
 
-int CDeviceTable::stretchColumnMinimum() const
+namespace {
+// Widths between each column's least and most that add up to `room`, as nearly as those
+// bounds allow: every column at one common level where its bounds let it, the pixels
+// that level leaves over handed out one a column.
+QVector<int> levelledWidths(const QVector<int> &least, const QVector<int> &most, int room)
 {
-    const QHeaderView *header = horizontalHeader();
-    // A lone stretching column takes whatever the others leave and elides its texts
-    // when that is too little; a floor for it would widen every other column too.
-    int stretching = 0;
-    for (int column = 0; column < columnCount(); ++column)
-        stretching += header->sectionResizeMode(column) == QHeaderView::Stretch;
-    if (stretching < 2)
-        return 0;
-    // Header texts are measured once per column layout; the style sheet makes each
-    // measurement costly, and rows come by the thousand.
-    const bool measureHeaders = mStretchHeaderWidth < 0;
-    int minimum = 0;
-    for (int column = 0; column < columnCount(); ++column) {
-        if (header->sectionResizeMode(column) != QHeaderView::Stretch)
-            continue;
-        if (measureHeaders)
-            minimum = qMax(minimum, header->sectionSizeHint(column));
-        minimum = qMax(minimum, sizeHintForColumn(column));
+    const auto widthsAt = [&](int level) {
+        int sum = 0;
+        for (int i = 0; i < least.size(); ++i)
+            sum += qMax(least.at(i), qMin(level, most.at(i)));
+        return sum;
+    };
+    // The highest level whose widths fit the room.
+    int low = 0;
+    int high = qMax(room, 0);
+    while (low < high) {
+        const int level = (low + high + 1) / 2;
+        if (widthsAt(level) <= room)
+            low = level;
+        else
+            high = level - 1;
     }
-    if (measureHeaders)
-        mStretchHeaderWidth = minimum;
-    return qMax(minimum, mStretchHeaderWidth);
+    QVector<int> widths(least.size());
+    int left = room - widthsAt(low);
+    for (int i = 0; i < least.size(); ++i) {
+        widths[i] = qMax(least.at(i), qMin(low, most.at(i)));
+        if (left > 0 && low >= least.at(i) && low < most.at(i)) {
+            ++widths[i];
+            --left;
+        }
+    }
+    return widths;
+}
+} // namespace
+
+int CDeviceTable::headerWidth(int column)
+{
+    // Measured once per column layout; the style sheet makes each measurement costly,
+    // and rows come by the thousand.
+    if (mHeaderWidths.size() < columnCount())
+        mHeaderWidths.resize(columnCount());
+    if (mHeaderWidths.at(column) <= 0)
+        mHeaderWidths[column] = horizontalHeader()->sectionSizeHint(column);
+    return mHeaderWidths.at(column);
+}
+
+void CDeviceTable::fitColumns()
+{
+    const int count = columnCount();
+    QVector<int> full(count);
+    int total = 0;
+    for (int column = 0; column < count; ++column) {
+        full[column] = qMax(headerWidth(column), sizeHintForColumn(column));
+        total += full.at(column);
+    }
+    const int room = viewport()->width();
+    // Too narrow: the text columns give way, down to their header texts and, should that
+    // not do, further. Wider: the stretching columns share the rest.
+    const bool narrow = total > room;
+    QVector<int> adjusted, least, most;
+    int adjustedRoom = room;
+    int headersWidth = 0;
+    for (int column = 0; column < count; ++column) {
+        const bool adjusts = narrow ? mTextColumns.value(column) : mStretchColumns.value(column);
+        if (!adjusts) {
+            adjustedRoom -= full.at(column);
+            continue;
+        }
+        adjusted << column;
+        least << (narrow ? headerWidth(column) : full.at(column));
+        most << (narrow ? full.at(column) : room);
+        headersWidth += least.last();
+    }
+    if (narrow && headersWidth > adjustedRoom) {
+        for (int i = 0; i < adjusted.size(); ++i)
+            least[i] = qMin(least.at(i), horizontalHeader()->minimumSectionSize());
+    }
+    QVector<int> widths = full;
+    const QVector<int> levelled = levelledWidths(least, most, adjustedRoom);
+    for (int i = 0; i < adjusted.size(); ++i)
+        widths[adjusted.at(i)] = levelled.at(i);
+
+    QHeaderView *header = horizontalHeader();
+    for (int column = 0; column < count; ++column) {
+        if (header->sectionSize(column) != widths.at(column))
+            header->resizeSection(column, widths.at(column));
+    }
+}
+
+void CDeviceTable::updateGeometries()
+{
+    // The view's width may have changed: the columns follow it before the scroll bars
+    // are worked out from them.
+    if (columnCount() > 0 && !mContentWidths.isEmpty())
+        fitColumns();
+    QTableWidget::updateGeometries();
 }
 
 void CDeviceTable::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        mStretchHeaderWidth = -1;
+        mHeaderWidths.clear();
     QTableWidget::changeEvent(event);
 }
 
@@ -166,11 +245,17 @@ void CDeviceTable::dataChanged(const QModelIndex &topLeft, const QModelIndex &bo
     // Called for each cell as its item or cell widget is set; only the cells that
     // changed are measured.
     if (topLeft.isValid() && bottomRight.isValid()) {
-        if (mContentWidths.size() < columnCount())
+        if (mContentWidths.size() < columnCount()) {
             mContentWidths.resize(columnCount());
+            mTextColumns.resize(columnCount());
+        }
         for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
             for (int column = topLeft.column(); column <= bottomRight.column() && column < mContentWidths.size(); ++column) {
-                const int width = cellWidth(model()->index(row, column));
+                const QModelIndex index = model()->index(row, column);
+                // A column of text may be cut short when the view is too narrow.
+                if (!mTextColumns.at(column) && itemFromIndex(index))
+                    mTextColumns[column] = true;
+                const int width = cellWidth(index);
                 if (width > mContentWidths[column]) {
                     mContentWidths[column] = width;
                     // A wider column changes the rows in view as well.
@@ -383,6 +468,9 @@ QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button)
     b->setFlat(true);
     b->setMaximumSize(32, 32);
     b->setObjectName(QStringLiteral("TableButton"));
+    // A click on it focuses the table, as a click on any cell does, so the keys that
+    // follow (arrows, Enter, the row menu) act on the table's rows.
+    b->setFocusPolicy(Qt::NoFocus);
     QWidget *cell = new CTableButtonCell(b);
     if (button)
         *button = b;

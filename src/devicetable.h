@@ -98,13 +98,17 @@ public:
 
     // Widest cell of the column seen since the columns were last set up.
     int sizeHintForColumn(int column) const override;
-    // Forgets the widths measured so far, header texts included; for a table that takes
-    // a new column layout.
-    void resetContentWidths();
-    // Width no column may go below: the widest header text and cell of the columns
-    // that stretch, so that none of them is clipped. The header applies it to all.
-    // None (0) when only one column stretches.
-    int stretchColumnMinimum() const;
+    // Forgets the widths measured so far, header texts included, and takes the columns
+    // that share the room the others leave; for a table that takes a new column layout.
+    void resetContentWidths(const QList<int> &stretchColumns);
+    // Sets the column widths for the view's width. Each column gets its full width, its
+    // widest header text or cell, and the stretching columns share what is left over. A
+    // view too narrow for that takes the room from the columns that hold text, widest
+    // first, down to their header text's width and then, if need be, below it (a cut
+    // text ends in "…" and shows whole as its tooltip); the columns of buttons keep their
+    // full width, their header text whole. Only a view too narrow even for the header's
+    // least section size scrolls sideways. Called as cells change; a resize calls it too.
+    void fitColumns();
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -118,9 +122,12 @@ protected:
     void doItemsLayout() override;
     void reset() override;
     void setRootIndex(const QModelIndex &index) override;
+    void updateGeometries() override;
 
 private:
     int cellWidth(const QModelIndex &index) const;
+    // Width of the column's header text, as the header measures it.
+    int headerWidth(int column);
     // The cell's text is wider than the room the cell gives it.
     bool textElided(const QModelIndex &index) const;
     // What the cell widgets' places depend on: column places and widths, row height
@@ -129,8 +136,11 @@ private:
     bool rowsInView(int first, int last) const;
 
     QVector<int> mContentWidths;
-    // Widest header text of the stretching columns; -1 until measured.
-    mutable int mStretchHeaderWidth = -1;
+    // Per column: width of its header text (-1 until measured), whether a cell of it
+    // holds text, whether it stretches.
+    QVector<int> mHeaderWidths;
+    QVector<bool> mTextColumns;
+    QVector<bool> mStretchColumns;
     QVector<int> mPlacedWith;
     // Rows below this one have cell widgets not yet placed.
     int mPlacedRows = 0;

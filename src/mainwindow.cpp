@@ -299,8 +299,24 @@ void CMainWindow::initButtonGroup()
     for (const Column &column : columns) {
         QButtonGroup *group = new QButtonGroup(this);
         group->setObjectName(QLatin1String(column.name));
+        // The clicked button's row becomes the current one before the slot runs its
+        // dialog: Enter and the row menu then act on the row the user last touched.
+        connect(group, kButtonGroupIdClicked, this, [this, group](int row) { makeButtonRowCurrent(group, row); });
         connect(group, kButtonGroupIdClicked, this, column.slot);
         *column.group = group;
+    }
+}
+
+void CMainWindow::makeButtonRowCurrent(QButtonGroup *group, int row)
+{
+    const QAbstractButton *button = group->button(row);
+    if (!button)
+        return;
+    for (int column = 0; column < mDevTabelWidget->columnCount(); ++column) {
+        if (mDevTabelWidget->cellWidget(row, column) == button->parentWidget()) {
+            mDevTabelWidget->setCurrentCell(row, column);
+            return;
+        }
     }
 }
 
@@ -378,20 +394,20 @@ void CMainWindow::printMonitorInfo(QString str, QColor color)
 
 // ---- Device table ----
 
-void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns)
+void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &stretchColumns)
 {
     CDeviceTable *table = mDevTabelWidget;
-    table->resetContentWidths();
+    table->resetContentWidths(stretchColumns);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setColumnCount(headers.size());
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QHeaderView *header = table->horizontalHeader();
-    header->setMinimumSectionSize(-1); // the style's, until the new columns are measured
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    for (int column : contentWidthColumns)
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // The style's: no text column gets narrower than that.
+    header->setMinimumSectionSize(-1);
+    // The table sets the widths itself (fitColumns), from its contents and its width.
+    header->setSectionResizeMode(QHeaderView::Fixed);
     table->setAlternatingRowColors(true);
 }
 
@@ -428,10 +444,10 @@ const DeviceRow &CMainWindow::deviceRow(int row) const
     return hasRow(row) ? mDevRows.at(row) : none;
 }
 
-int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns)
+int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &stretchColumns)
 {
     if (mDevTabelWidget->rowCount() == 0)
-        setTableLayout(headers, contentWidthColumns);
+        setTableLayout(headers, stretchColumns);
     const int row = mDevTabelWidget->appendRow();
     mDevRows.append(device);
     // Address, line parameters or MAC and IP, type, version, name: the same five
@@ -453,13 +469,7 @@ QIcon CMainWindow::icon(const QString &file)
 
 void CMainWindow::fitColumns()
 {
-    // Stretching columns share what the contents-sized ones leave; none may get
-    // narrower than its header text or its cells. When the window is too narrow for
-    // that, the table scrolls sideways instead.
-    QHeaderView *header = mDevTabelWidget->horizontalHeader();
-    const int minimum = mDevTabelWidget->stretchColumnMinimum();
-    if (minimum > header->minimumSectionSize())
-        header->setMinimumSectionSize(minimum);
+    mDevTabelWidget->fitColumns();
 }
 
 QString CMainWindow::lightIcon(bool blinking)
@@ -491,9 +501,12 @@ void CMainWindow::insertNwkRow(const DeviceRow &announced)
         QStringLiteral("设备名称"), QStringLiteral("看门狗"),    QStringLiteral("指示灯"),   QStringLiteral("加锁状态"),
         QStringLiteral("基本信息"), QStringLiteral("ModbusTCP"), QStringLiteral("MQTT"),     QStringLiteral("测试"),
         QStringLiteral("设备手册")};
-    static const QList<int> contentWidthColumns = {NWK_COL_MAC, NWK_COL_IP, NWK_COL_TYPE, NWK_COL_NAME,
-                                                   NWK_COL_MODBUS_CONFIG};
-    const int row = appendRow(*device, headers, contentWidthColumns);
+    // The addresses, type and name keep their widths in a wide window; the others share
+    // the rest.
+    static const QList<int> stretchColumns = {NWK_COL_VERSION,     NWK_COL_WATCHDOG,     NWK_COL_LIGHT,
+                                              NWK_COL_LOCK,        NWK_COL_BASIC_CONFIG, NWK_COL_MODBUS_CONFIG,
+                                              NWK_COL_MQTT_CONFIG, NWK_COL_TEST,         NWK_COL_MANUAL};
+    const int row = appendRow(*device, headers, stretchColumns);
     setTextCell(row, NWK_COL_WATCHDOG, device->watchdog ? QStringLiteral(" 已启用 ") : QStringLiteral(" 未启用 "));
     setButtonCell(row, NWK_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     const QString lockIcon = device->locked ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png");
@@ -523,10 +536,8 @@ void CMainWindow::insertSerialRow(const DeviceRow &announced)
         QStringLiteral("设备版本"),   QStringLiteral("设备名称"), QStringLiteral("指示灯"),
         QStringLiteral("配置参数"),   QStringLiteral("测试"),     QStringLiteral("设备手册")};
     // The name takes the width the others leave; the button columns keep theirs.
-    static const QList<int> contentWidthColumns = {SERIAL_COL_ADDRESS, SERIAL_COL_LINE_PARA, SERIAL_COL_TYPE,
-                                                   SERIAL_COL_VERSION, SERIAL_COL_LIGHT,     SERIAL_COL_CONFIG,
-                                                   SERIAL_COL_TEST,    SERIAL_COL_MANUAL};
-    const int row = appendRow(*device, headers, contentWidthColumns);
+    static const QList<int> stretchColumns = {SERIAL_COL_NAME};
+    const int row = appendRow(*device, headers, stretchColumns);
     setButtonCell(row, SERIAL_COL_LIGHT, lightIcon(device->blinking), mLightBtnGroup);
     setButtonCell(row, SERIAL_COL_CONFIG, QStringLiteral("/img/setting.png"), mBasicConfigBtnGroup);
     setButtonCell(row, SERIAL_COL_TEST, QStringLiteral("/img/test.png"), mTestBtnGroup);

@@ -100,6 +100,8 @@ private:
     // The row's buttons as a menu; pos is in the table's viewport.
     void showRowMenu(const QPoint &pos);
     void initButtonGroup();
+    // The table's current cell becomes that of the group's button in the row.
+    void makeButtonRowCurrent(QButtonGroup *group, int row);
     void createWorkers();
     template <class Dialog>
     void connectSettingsDialog(Dialog *dialog, void (Dialog::*readSignal)(QString),
@@ -108,10 +110,11 @@ private:
     // The warning of a device that does not answer or answers unreadably; one at a time.
     void showCommWarning(const QString &text);
 
-    // Column count and headers of an emptied table take the layout of its first row.
-    void setTableLayout(const QStringList &headers, const QList<int> &contentWidthColumns);
+    // Column count and headers of an emptied table take the layout of its first row;
+    // the stretching columns share the room a wide window leaves.
+    void setTableLayout(const QStringList &headers, const QList<int> &stretchColumns);
     // Appends a row with the five leading text cells and keeps its record; returns its index.
-    int appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &contentWidthColumns);
+    int appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &stretchColumns);
     void insertDeviceRow(const DeviceRow &row, bool ethernet);
     void insertNwkRow(const DeviceRow &row);
     void insertSerialRow(const DeviceRow &row);

@@ -139,6 +139,19 @@ struct Window {
     }
 };
 
+// True when the cell as drawn has ink in the last pixels before its right edge: a text
+// too long for it that runs into the edge, where an elided one ends in "…" before it.
+bool inkNearRightEdge(QTableWidget *table, const QRect &cell)
+{
+    const QImage shown = table->viewport()->grab(cell).toImage();
+    const QColor background = shown.pixelColor(1, 1);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = shown.width() - 4; x < shown.width() - 1; ++x)
+            if (qAbs(shown.pixelColor(x, y).value() - background.value()) > 60)
+                return true;
+    return false;
+}
+
 const char *const ALL_GROUPS[] = {"mLightBtnGroup", "mSecurityBtnGroup", "mBasicConfigBtnGroup",
                                   "mModbusConfigBtnGroup", "mMqttConfigBtnGroup", "mTestBtnGroup",
                                   "mManualBtnGroup"};
@@ -184,8 +197,8 @@ private slots:
     void edgesResizeTheWindow_data();
     void edgesResizeTheWindow();
     void monitorStaysAtItsEndThroughMaximise();
-    void columnsShowWholeTexts_data();
-    void columnsShowWholeTexts();
+    void columnsFitTheWindow_data();
+    void columnsFitTheWindow();
     void cutTextsEndInEllipsisWithTooltip();
     void burstOfRowsJoinsOverTurns();
     void selectedRowKeepsIconsReadable_data();
@@ -357,11 +370,6 @@ void TestMainWindow::tableLayout()
     QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(table->alternatingRowColors());
-    // Serial: the name takes the width the others leave.
-    const QList<int> contentColumns = serial ? QList<int>{0, 1, 2, 3, 5, 6, 7, 8} : QList<int>{0, 1, 2, 4, 9};
-    for (int c = 0; c < table->columnCount(); ++c)
-        QCOMPARE(table->horizontalHeader()->sectionResizeMode(c),
-                 contentColumns.contains(c) ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
 }
 
 void TestMainWindow::rowButtonsInGroups_data()
@@ -920,64 +928,90 @@ void TestMainWindow::monitorStaysAtItsEndThroughMaximise()
     QCOMPARE(bar->value(), kept);
 }
 
-void TestMainWindow::columnsShowWholeTexts_data()
+void TestMainWindow::columnsFitTheWindow_data()
 {
     QTest::addColumn<bool>("serial");
-    QTest::newRow("ethernet") << false;
-    QTest::newRow("serial") << true;
+    QTest::addColumn<bool>("cutAtDefaultSize"); // texts too long for the default window, whatever the font
+    QTest::newRow("ethernet") << false << true;
+    QTest::newRow("serial") << true << false;
 }
 
-void TestMainWindow::columnsShowWholeTexts()
+// Rows of long texts. At the default size every column is in view: the text columns give
+// way, their cut texts end in "…" and show whole as tooltips; the button columns keep
+// their whole header texts. A wider window shows every text whole again.
+void TestMainWindow::columnsFitTheWindow()
 {
     QFETCH(bool, serial);
+    QFETCH(bool, cutAtDefaultSize);
     initQuillvaneResources();
     qApp->setStyleSheet(readStyleSheet());
     CMainWindow &w = mWin->w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(935, 550));
     for (int n = 1; n <= 13; ++n) {
         if (serial)
-            w.insertSerialDeviceList(QStringLiteral("%1;115200,N,8,1;12NTC4ADI_S;10.20.3%1;三号车间温度节点%1;0;3").arg(n));
+            w.insertSerialDeviceList(
+                QStringLiteral("%1;115200,N,8,1;8DI8DO8NTC4ADI_S;10.20.3%1;车间温度节点第%1号;0;3").arg(n));
         else
-            w.insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:%1;192.168.100.%1;8DI8DO8NTC4ADI_E;10.20.3%1;三号车间温度节点%1;1;0;1;1")
-                                      .arg(n, 2, 10, QLatin1Char('0')));
+            w.insertNwkDeviceList(
+                QStringLiteral(
+                    "00:1A:2B:3C:4D:%1;192.168.100.1%1;8DI8DO8NTC4ADI_E;10.20.3%1;车间温度节点第%1号;1;0;1;1")
+                    .arg(n, 2, 10, QLatin1Char('0')));
     }
     QCoreApplication::processEvents();
     QTableWidget *table = mWin->table();
     QHeaderView *header = table->horizontalHeader();
+    QScrollBar *sideways = table->horizontalScrollBar();
+    const int textColumns = serial ? int(SERIAL_COL_LIGHT) : int(NWK_COL_LIGHT);
     QStyleOptionViewItem option;
     option.initFrom(table->viewport());
-    for (int c = 0; c < table->columnCount(); ++c) {
+    const auto fits = [&](int row, int column) {
+        const int needed = table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width();
+        return table->columnWidth(column) >= needed;
+    };
+
+    QVERIFY(!sideways->isVisible());
+    QVERIFY(header->length() <= table->viewport()->width());
+    for (int c = textColumns; c < table->columnCount(); ++c) {
         const QString name = table->horizontalHeaderItem(c)->text();
         QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(name));
+        QVERIFY2(table->columnWidth(c) >= mWin->cellButton(0, c)->sizeHint().width(), qPrintable(name));
+    }
+    // In each text column cut short, the first cut cell: drawn shortened, whole as its
+    // tooltip.
+    int cut = 0;
+    for (int c = 0; c < textColumns; ++c) {
         for (int row = 0; row < table->rowCount(); ++row) {
+            if (fits(row, c))
+                continue;
+            ++cut;
             const QModelIndex index = table->model()->index(row, c);
-            if (table->item(row, c)) {
-                const int needed = table->itemDelegate()->sizeHint(option, index).width();
-                QVERIFY2(table->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1, row %2").arg(name).arg(row)));
-            } else {
-                QVERIFY2(table->columnWidth(c) >= mWin->cellButton(row, c)->width(), qPrintable(name));
-            }
+            table->scrollTo(index);
+            QCoreApplication::processEvents();
+            const QRect cell = table->visualRect(index);
+            QVERIFY2(!inkNearRightEdge(table, cell), qPrintable(mWin->text(row, c)));
+            QTest::mouseMove(table->viewport(), cell.center() + QPoint(0, 1));
+            QTest::mouseMove(table->viewport(), cell.center());
+            QTRY_COMPARE(QToolTip::text(), mWin->text(row, c));
+            QVERIFY(QToolTip::isVisible());
+            QToolTip::hideText();
+            break;
         }
     }
-    QScrollBar *sideways = table->horizontalScrollBar();
-    if (serial) {
-        // The serial columns fit; the name column has the width the others leave.
-        QVERIFY(!sideways->isVisible());
-        for (int c = 0; c < table->columnCount(); ++c)
-            if (c != SERIAL_COL_NAME)
-                QVERIFY2(table->columnWidth(SERIAL_COL_NAME) > table->columnWidth(c), qPrintable(QString::number(c)));
-        qApp->setStyleSheet(QString());
-        return;
+    if (cutAtDefaultSize)
+        QVERIFY(cut > 0);
+
+    // Wider: every text whole, and still nothing to scroll sideways.
+    w.resize(1600, 1000);
+    QTRY_COMPARE(table->viewport()->width() > 1400, true);
+    QCoreApplication::processEvents();
+    QVERIFY(!sideways->isVisible());
+    for (int c = 0; c < textColumns; ++c) {
+        QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        for (int row = 0; row < table->rowCount(); ++row)
+            QVERIFY2(fits(row, c), qPrintable(mWin->text(row, c)));
     }
-    // The Ethernet columns do not fit the default window: the table scrolls sideways,
-    // and the right-hand columns come into view from the keyboard.
-    QVERIFY(sideways->isVisible());
-    QVERIFY(sideways->maximum() > 0);
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(table, Qt::Key_End);
-    QTRY_COMPARE(sideways->value(), sideways->maximum());
     qApp->setStyleSheet(QString());
 }
 
@@ -1057,13 +1091,7 @@ void TestMainWindow::cutTextsEndInEllipsisWithTooltip()
     // would run into it.
     QCoreApplication::processEvents();
     const QRect cell = table->visualRect(table->model()->index(0, SERIAL_COL_NAME));
-    const QImage shown = table->viewport()->grab(cell).toImage();
-    bool inkNearRightEdge = false;
-    const QColor background = shown.pixelColor(1, 1);
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = shown.width() - 4; x < shown.width() - 1; ++x)
-            inkNearRightEdge = inkNearRightEdge || qAbs(shown.pixelColor(x, y).value() - background.value()) > 60;
-    QVERIFY2(!inkNearRightEdge, "the name runs into the cell's edge instead of ending in an ellipsis");
+    QVERIFY2(!inkNearRightEdge(table, cell), "the name runs into the cell's edge instead of ending in an ellipsis");
 
     // The mouse over the long name: its tooltip shows it whole.
     QTest::mouseMove(table->viewport(), cell.center());
@@ -1080,7 +1108,9 @@ void TestMainWindow::cutTextsEndInEllipsisWithTooltip()
 
 void TestMainWindow::selectedRowKeepsIconsReadable_data()
 {
-    columnsShowWholeTexts_data();
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("ethernet") << false;
+    QTest::newRow("serial") << true;
 }
 
 // A row clicked with the mouse is selected; its blue icons stand out from the selection

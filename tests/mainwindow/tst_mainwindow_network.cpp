@@ -2,8 +2,10 @@
 
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTextCodec>
 
 #include <cstring>
@@ -61,6 +63,8 @@ private slots:
 #ifndef Q_OS_WIN // the serial side is a pty, which the Windows build under wine cannot open
     void rowOfOtherTransportRefused_data();
     void rowOfOtherTransportRefused();
+    void clickedButtonsRowIsCurrent_data();
+    void clickedButtonsRowIsCurrent();
 #endif
     void manyDevicesOneBroadcast_data();
     void manyDevicesOneBroadcast();
@@ -202,13 +206,15 @@ void disconnectEthernet(CMainWindow *window)
     window->showConnectState(NONE_CONNECTED, QString());
 }
 
-// Empties the table and scans address 1 over the serial line, as the search dialog does.
-bool scanSerialRow(CMainWindow *window)
+// Empties the table and scans addresses 1 to count over the serial line, as the search
+// dialog does.
+bool scanSerialRows(CMainWindow *window, int count = 1)
 {
     window->clearDeviceList();
-    QMetaObject::invokeMethod(window->serialThread(), "startDeviceScan", Q_ARG(QString, QStringLiteral("1;1")));
+    QMetaObject::invokeMethod(window->serialThread(), "startDeviceScan",
+                              Q_ARG(QString, QStringLiteral("1;%1").arg(count)));
     QTableWidget *table = window->findChild<QTableWidget *>();
-    return QTest::qWaitFor([table] { return table->rowCount() == 1; }, 10000);
+    return QTest::qWaitFor([table, count] { return table->rowCount() == count; }, 10000);
 }
 
 } // namespace
@@ -252,7 +258,7 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
     QTableWidget *table = window.findChild<QTableWidget *>();
     if (ethernetRows) {
         QVERIFY(connectSerial(&window, serialSim.path()));
-        QVERIFY(scanSerialRow(&window));
+        QVERIFY(scanSerialRows(&window));
         disconnectSerial(&window);
         QVERIFY(scanEthernetRows(&window, 1, 10000));
         disconnectEthernet(&window);
@@ -261,7 +267,7 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
         QVERIFY(scanEthernetRows(&window, 1, 10000));
         disconnectEthernet(&window);
         QVERIFY(connectSerial(&window, serialSim.path()));
-        QVERIFY(scanSerialRow(&window));
+        QVERIFY(scanSerialRows(&window));
         disconnectSerial(&window);
         NetworkWorkerProbe probe(window.networkThread());
         QVERIFY(probe.bind());
@@ -303,6 +309,110 @@ void TestMainWindowNetwork::rowOfOtherTransportRefused()
     QTest::mouseClick(table->cellWidget(0, manualColumn)->findChild<QPushButton *>(), Qt::LeftButton);
     QCOMPARE(boxes.shown(), QList<QStringList>());
     QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(programFilePath(QStringLiteral("/doc/") + typeText))});
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    finishWorkerThread(window.networkThread());
+    finishWorkerThread(window.serialThread());
+}
+
+void TestMainWindowNetwork::clickedButtonsRowIsCurrent_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("rowMenu"); // Shift+F10 and the menu's manual entry, else Enter
+    QTest::newRow("ethernet, Enter") << false << false;
+    QTest::newRow("ethernet, row menu") << false << true;
+    QTest::newRow("serial, Enter") << true << false;
+    QTest::newRow("serial, row menu") << true << true;
+}
+
+// Rows from a scan, row 0 selected with the mouse, then a button of row 2 clicked, in
+// each button column in turn: the keys that follow act on row 2. Each row is a module
+// of its own type, so its test window and its manual tell the rows apart.
+void TestMainWindowNetwork::clickedButtonsRowIsCurrent()
+{
+    QFETCH(bool, serial);
+    QFETCH(bool, rowMenu);
+
+    UdpDeviceSim udpSim;
+    QVERIFY(udpSim.start());
+    udpSim.devices = {device("\x02\x00\x00\x00\x00\x01", DEV_16DI_E, 0x0100, QStringLiteral("一")),
+                      device("\x02\x00\x00\x00\x00\x02", DEV_16DO_E, 0x0100, QStringLiteral("二")),
+                      device("\x02\x00\x00\x00\x00\x03", DEV_32DI_E, 0x0100, QStringLiteral("三"))};
+    // An Ethernet test window that cannot connect closes at once; this one connects and
+    // stays open until it is closed.
+    QTcpServer modbusPort;
+    QVERIFY(modbusPort.listen(QHostAddress::LocalHost));
+    for (SimDevice &d : udpSim.devices)
+        d.modbusPort = modbusPort.serverPort();
+    QList<SimSerialDevice> serialDevices;
+    for (int type : {DEV_16DI_S, DEV_16DO_S, DEV_32DI_S}) {
+        SimSerialDevice d;
+        d.address = serialDevices.size() + 1;
+        d.type = type;
+        d.name = "node";
+        serialDevices << d;
+    }
+    SerialDeviceSim serialSim(serialDevices);
+    QVERIFY(serialSim.isValid());
+    MessageBoxRecorder boxes;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+
+    CMainWindow window;
+    QTableWidget *table = window.findChild<QTableWidget *>();
+    if (serial) {
+        QVERIFY(connectSerial(&window, serialSim.path()));
+        QVERIFY(scanSerialRows(&window, 3));
+    } else {
+        QVERIFY(scanEthernetRows(&window, 3, 10000));
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString type2 = table->item(2, 2)->text();
+    QVERIFY(table->item(0, 2)->text() != type2);
+    const auto clickButton = [table](int row, int column) {
+        table->scrollTo(table->model()->index(row, column));
+        QPushButton *button = table->cellWidget(row, column)->findChild<QPushButton *>();
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The row menu's last entry (the manual), chosen with the keys once it is open.
+    QTimer chooser;
+    connect(&chooser, &QTimer::timeout, [&chooser] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        chooser.stop();
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+
+    // Each dialog a click or a key opens is noted and closed.
+    DialogCloser dialogs;
+    clickButton(2, serial ? int(SERIAL_COL_TEST) : int(NWK_COL_TEST));
+    const QStringList row2Window = dialogs.opened;
+    QCOMPARE(row2Window.size(), 1);
+
+    for (int column = serial ? int(SERIAL_COL_LIGHT) : int(NWK_COL_LIGHT); column < table->columnCount(); ++column) {
+        const QString where = table->horizontalHeaderItem(column)->text();
+        const QRect row0 = table->visualRect(table->model()->index(0, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, row0.center());
+        QCOMPARE(table->selectionModel()->selectedRows().value(0).row(), 0);
+        clickButton(2, column);
+        dialogs.opened.clear();
+        mOpenedUrls.clear();
+        // Keys go where the window's keyboard focus is now: the table, for the arrows too.
+        QWidget *focus = window.focusWidget();
+        QVERIFY2(focus == table, qPrintable(where));
+        if (rowMenu) {
+            chooser.start(10);
+            QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+            QVERIFY2(!chooser.isActive(), qPrintable(where));
+            QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(programFilePath(QStringLiteral("/doc/") + type2))});
+        } else {
+            QTest::keyClick(focus, Qt::Key_Return);
+            QVERIFY2(dialogs.opened == row2Window, qPrintable(where + ": " + dialogs.opened.join(QLatin1Char('|'))));
+        }
+    }
 
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     finishWorkerThread(window.networkThread());

@@ -115,8 +115,8 @@ QWidget *CTestDialog_TrelmGateway::initWindow()
 
     mTrelmDevListWidget = new QListWidget;
     mTrelmDevListWidget->setObjectName(QStringLiteral("TrelmListWidget"));
-    // Rows are chosen with the mouse.
-    mTrelmDevListWidget->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the list, and Up and Down choose a page as a click does.
+    mTrelmDevListWidget->setFocusPolicy(Qt::StrongFocus);
 
     // Without it an unanswered list would look like a gateway without sub-modules.
     mListNote = new QLabel(tr("网关无应答，未读到子模块列表"));
@@ -233,10 +233,13 @@ void CTestDialog_TrelmGateway::insertTrelmTestWidget(QStackedWidget *pStackedWid
 
 void CTestDialog_TrelmGateway::startTestDialog(int index)
 {
-    // The keyboard focus stays with the window. Handed on into the new page it would
-    // sit in a value field that is then never refreshed (and leaving that field writes
-    // what it shows); a field has the focus only when the user clicks into it.
-    setFocus();
+    // The keyboard focus stays with the window, or with the list when the row was
+    // chosen there (by keys or a click), so that Up and Down go on choosing pages.
+    // Handed on into the new page it would sit in a value field that is then never
+    // refreshed (and leaving that field writes what it shows); a field has the focus
+    // only when the user clicks into it.
+    if (focusWidget() != mTrelmDevListWidget)
+        setFocus();
     for (int i = 0; i < pageCount(); ++i) {
         page(i)->stopTest();
         // What the user set on the page being left (the field that just lost the focus,

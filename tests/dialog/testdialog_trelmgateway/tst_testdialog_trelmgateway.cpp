@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "component/switchbutton/switchbutton.h"
@@ -103,6 +104,7 @@ private slots:
     void repliesGoToCurrentPage();
     void repliesGoToThePageThatAsked();
     void pageSwitching();
+    void keysChoosePages();
     void seventhMissEndsWindow();
     void escapeInPageClosesWindow();
     void noFieldFocusedAfterSwitch();
@@ -129,7 +131,6 @@ void TestTrelmGateway::windowFrame()
     QVERIFY2(labels.contains("测试设备  ID:5"), qPrintable(labels.join('|')));
     QVERIFY(labels.contains("  Trelm子设备列表"));
     QCOMPARE(gateway.deviceList()->objectName(), QString("TrelmListWidget"));
-    QCOMPARE(gateway.deviceList()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(gateway.deviceList()->count(), 0);
     QCOMPARE(gateway.pageCount(), 0);
 }
@@ -435,6 +436,57 @@ void TestTrelmGateway::pageSwitching()
     gateway.close();
     for (int i = 0; i < gateway.pageCount(); ++i)
         QVERIFY(!gateway.page(i)->poller()->isPolling());
+}
+
+// Keyboard only: Tab reaches the list and Down chooses the next page as a click does.
+// The page left sends the switch set on it at once, the page chosen is shown and polls,
+// and the list keeps the focus for the next key.
+void TestTrelmGateway::keysChoosePages()
+{
+    CTestDialog_TrelmGateway gateway(1);
+    QSignalSpy sent(&gateway, SIGNAL(sendModbusCmdSignal(QByteArray)));
+    gateway.show();
+    gateway.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&gateway));
+    gateway.showConnectStatus("success");
+    gateway.reveModbusCmd(trelmListReply(1, {"DT08", "AE04", "AQ02"}));
+    QListWidget *list = gateway.deviceList();
+    const QByteArray dt08Read = hexFrame("01 01 00 00 00 08 3D CC", false);
+    const QByteArray ae04Read = hexFrame("01 04 00 00 00 04 F1 C9", false);
+    QCOMPARE(sent.last().at(0).toByteArray(), dt08Read);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    // On into DT08's first switch, Space turns it on, and back to the list.
+    CSwitchButton *first = gateway.page(0)->switches().at(0);
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTRY_VERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Space);
+    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(list->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(gateway.pageStack()->currentIndex(), 1);
+    QVERIFY(!gateway.page(0)->poller()->isPolling());
+    QVERIFY(gateway.page(1)->poller()->isPolling());
+    // The coil write goes out (now, unless DT08's next tick came first), then AE04's read.
+    const QByteArray coilWrite = hexFrame("01 05 00 00 FF 00");
+    QTRY_COMPARE_WITH_TIMEOUT(sent.last().at(0).toByteArray(), ae04Read, 1000);
+    QVERIFY(!gateway.page(0)->poller()->pendingFrames().contains(coilWrite));
+    QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
+                           [&](const QList<QVariant> &frame) { return frame.at(0).toByteArray() == coilWrite; }),
+             1);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(gateway.pageStack()->currentIndex(), 2);
+    QVERIFY(!gateway.page(1)->poller()->isPolling());
+    QVERIFY(gateway.page(2)->poller()->isPolling());
+    QVERIFY(list->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(sent.last().at(0).toByteArray() != ae04Read, 1000);
+    QCOMPARE(sent.last().at(0).toByteArray(), hexFrame("01 03 00 00 00 02"));
+    gateway.close();
 }
 
 void TestTrelmGateway::seventhMissEndsWindow()
