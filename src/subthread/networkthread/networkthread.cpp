@@ -1,5 +1,7 @@
 #include "subthread/networkthread/networkthread.h"
 
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTcpSocket>
@@ -23,6 +25,22 @@ constexpr int kTcpWriteTimeoutMs = 30000;
 // until the worker reads them. The system may grant less than asked.
 constexpr int kUdpReceiveBufferBytes = 8 * 1024 * 1024;
 constexpr int kUdpMaxDatagramBytes = 65536;
+
+// Index of the network interface that carries this address; 0 when none does.
+int interfaceCarrying(const QHostAddress &address)
+{
+    if (address.isNull())
+        return 0;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &candidate : interfaces) {
+        const QList<QNetworkAddressEntry> entries = candidate.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            if (entry.ip() == address)
+                return candidate.index();
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -69,6 +87,13 @@ void CNetworkThread::startUdpConnect(QString connectInfo)
     // Connecting again (another adapter) starts from a closed socket.
     if (mUdpSocket->state() != QAbstractSocket::UnconnectedState)
         mUdpSocket->close();
+    // Requests leave through the adapter the user chose (see sendUdpFrame): one that no
+    // interface carries any more cannot serve.
+    mAdapterAddress = QHostAddress(fields.at(0));
+    if (interfaceCarrying(mAdapterAddress) == 0) {
+        emit udpConnectStatusSignal(false);
+        return;
+    }
     const quint16 port = quint16(fields.at(1).toUInt());
     const bool bound = mUdpSocket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress);
     if (bound)
@@ -81,14 +106,29 @@ void CNetworkThread::stopUdpConnect()
     mUdpSocket->close();
 }
 
-void CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
+bool CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
 {
     // An unbound socket would bind itself to a random port on the first write, and
     // replies would then go nowhere.
     if (frame.isEmpty() || mUdpSocket->state() != QAbstractSocket::BoundState)
-        return;
-    mUdpSocket->writeDatagram(frame, address, port);
+        return false;
+    // The socket listens on every interface, so that replies to a broadcast arrive; left
+    // to the routing, the limited broadcast would leave through the default route's
+    // adapter (the office Wi-Fi) and never reach the plant's. So each datagram names the
+    // adapter chosen, looked up by its address at every send: an adapter plugged in again
+    // (under a new index) goes on serving, one that is gone fails the send.
+    const int interfaceIndex = interfaceCarrying(mAdapterAddress);
+    if (interfaceIndex == 0)
+        return false;
+    QNetworkDatagram datagram(frame, address, port);
+    datagram.setInterfaceIndex(uint(interfaceIndex));
+    // Windows writes the sender into the datagram as its source address; Linux takes the
+    // adapter's own.
+    datagram.setSender(mAdapterAddress);
+    if (mUdpSocket->writeDatagram(datagram) < 0)
+        return false;
     emit monitorInfoSignal(udpMonitorHexString(frame), kSentColor);
+    return true;
 }
 
 void CNetworkThread::sendUdpRequest(const QByteArray &frame)
@@ -183,7 +223,13 @@ void CNetworkThread::sendDeviceScanCmd()
         }
         return;
     }
-    sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort);
+    if (!sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort)
+        && mUdpSocket->state() == QAbstractSocket::BoundState) {
+        // The adapter is gone: an empty table would not tell the user why.
+        mScanCount = kScanRequests;
+        emit udpReveTimeoutSignal();
+        return;
+    }
     ++mScanCount;
 }
 

@@ -69,8 +69,9 @@ private:
     void updDataProcess(QByteArray buf);
     // Sends MQTT settings pack index (0 to 5) of an mqttInfo text; false when it has none.
     bool sendWriteDevMqttSubCmd(int index, QString mqttInfo);
-    // Writes one request frame and logs it; nothing is sent while the port is not bound.
-    void sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
+    // Writes one request frame through the chosen adapter and logs it; false when nothing
+    // was sent: the port is not bound, or no interface carries the adapter's address.
+    bool sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
     // Sends a request to every device (the MAC inside names the one meant) and
     // starts the reply time-out.
     void sendUdpRequest(const QByteArray &frame);
@@ -97,6 +98,8 @@ private:
     // Position in mDeviceList by MAC (the six bytes as one number): a scan answered by
     // thousands of modules would otherwise compare every reply with every device found.
     QHash<quint64, int> mDevicePositions;
+    // Address of the adapter chosen in the connect dialog, through which everything leaves.
+    QHostAddress mAdapterAddress;
     QHostAddress mScanTargetIP;
     quint16 mScanTargetPort = 0;
     int mScanCount = 0;

@@ -98,6 +98,7 @@ private slots:
     void otherDevicesRepliesAreNotTaken_data();
     void otherDevicesRepliesAreNotTaken();
     void nothingIsSentWhileUnbound();
+    void adapterWithoutInterfaceIsRefused();
     void unusableInputsAreIgnored_data();
     void unusableInputsAreIgnored();
 
@@ -606,6 +607,24 @@ void TestNetworkThread::nothingIsSentWhileUnbound()
     mProbe->call("sendBlinkLightCmd", 0);
     QVERIFY(mProbe->blink.wait(5000));
     QCOMPARE(requestsWithCode(UDP_BLINK_LIGHT_CMD).size(), 1);
+}
+
+// The adapter chosen in the connect dialog was unplugged before the connect: the
+// connect fails (the dialog's "UDP端口打开失败" box) rather than leaving a port open
+// through which nothing can be sent.
+void TestNetworkThread::adapterWithoutInterfaceIsRefused()
+{
+    QVERIFY(!mProbe->bind(QStringLiteral("192.0.2.1")));
+    QVERIFY(!mProbe->bind(QString()));
+    mSim->requests.clear();
+    mProbe->call("sendBlinkLightCmd", 0);
+    mProbe->call("startDeviceScan", QStringLiteral("255.255.255.255;5000"));
+    QTest::qWait(1200);
+    QVERIFY(mSim->requests.isEmpty());
+    QVERIFY(mProbe->monitor.isEmpty());
+
+    QVERIFY(mProbe->bind());
+    QVERIFY(mProbe->scan(3));
 }
 
 void TestNetworkThread::unusableInputsAreIgnored_data()
