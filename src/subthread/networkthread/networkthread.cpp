@@ -65,7 +65,10 @@ void CNetworkThread::start()
 
     mUdpReveTimeoutTimer = new QTimer;
     mUdpReveTimeoutTimer->setSingleShot(true);
-    connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, &CNetworkThread::udpReveTimeoutSignal);
+    connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, [this] {
+        if (mAwaitedResultWanted)
+            emit udpReveTimeoutSignal();
+    });
 
     mTcpSocket = new QTcpSocket;
     connect(mTcpSocket, &QTcpSocket::readyRead, this, &CNetworkThread::tcpDataReceived);
@@ -143,13 +146,22 @@ void CNetworkThread::sendUdpRequest(const QByteArray &frame)
     mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
 }
 
-bool CNetworkThread::isAwaitedReply(const UdpFrame_t &frame) const
+bool CNetworkThread::isAwaitedReply(const UdpFrame_t &frame, const QHostAddress &sender) const
 {
     if (mAwaitedCmd == 0 || frame.cmd != mAwaitedCmd)
         return false;
-    // A reply cut before its MAC may still be the one awaited.
     const int at = udpReplyMacOffset(frame.cmd);
-    return frame.data.size() < at + 6 || std::memcmp(frame.data.constData() + at, mAwaitedMac, 6) == 0;
+    if (frame.data.size() >= at + 6)
+        return std::memcmp(frame.data.constData() + at, mAwaitedMac, 6) == 0;
+    // A reply cut before its MAC is the awaited one only when it comes from that
+    // device's address: another device's fault must not end the wait.
+    const int index = deviceIndex(mAwaitedMac);
+    if (index < 0)
+        return false;
+    const quint8 *ip = mDeviceList.at(index).devIp;
+    bool isIPv4 = false;
+    const quint32 from = sender.toIPv4Address(&isIPv4);
+    return isIPv4 && from == ((quint32(ip[0]) << 24) | (quint32(ip[1]) << 16) | (quint32(ip[2]) << 8) | ip[3]);
 }
 
 void CNetworkThread::endAwaitedReply()
@@ -161,6 +173,13 @@ void CNetworkThread::endAwaitedReply()
 void CNetworkThread::settingsDialogClosed()
 {
     mAwaitedResultWanted = false;
+}
+
+void CNetworkThread::reportUnreadableReply()
+{
+    endAwaitedReply();
+    if (mAwaitedResultWanted)
+        emit udpReplyUnreadableSignal();
 }
 
 void CNetworkThread::handOnReadResult(const QString &info)
@@ -301,29 +320,29 @@ bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
 void CNetworkThread::udpDataReceived()
 {
     // Read straight into a buffer of the largest datagram: one system call per datagram
-    // (no size query, no sender address), so that a burst is drained as fast as it comes.
+    // (no size query), so that a burst is drained as fast as it comes. The sender tells
+    // whose a reply cut before its MAC is.
     if (mUdpReadBuffer.size() != kUdpMaxDatagramBytes)
         mUdpReadBuffer = QByteArray(kUdpMaxDatagramBytes, Qt::Uninitialized);
+    QHostAddress sender;
     while (mUdpSocket->hasPendingDatagrams()) {
-        const qint64 size = mUdpSocket->readDatagram(mUdpReadBuffer.data(), mUdpReadBuffer.size());
+        const qint64 size = mUdpSocket->readDatagram(mUdpReadBuffer.data(), mUdpReadBuffer.size(), &sender);
         if (size < 0)
             break;
         const QByteArray datagram(mUdpReadBuffer.constData(), int(size));
         emit monitorInfoSignal(udpMonitorHexString(datagram), kReceivedColor);
-        updDataProcess(datagram);
+        updDataProcess(datagram, sender);
     }
 }
 
-void CNetworkThread::updDataProcess(QByteArray buf)
+void CNetworkThread::updDataProcess(QByteArray buf, const QHostAddress &sender)
 {
     UdpFrame_t frame;
     if (!udpParseDatagram(buf, &frame)) {
         // The device asked did answer, but what it sent cannot be read: saying it does
         // not answer would send the user after the wrong fault.
-        if (udpUnreadableSettingsReply(buf, &frame) && isAwaitedReply(frame)) {
-            endAwaitedReply();
-            emit udpReplyUnreadableSignal();
-        }
+        if (udpUnreadableSettingsReply(buf, &frame) && isAwaitedReply(frame, sender))
+            reportUnreadableReply();
         return;
     }
     const QByteArray &data = frame.data;
@@ -342,7 +361,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
     const int index = deviceIndex(udpReplyMac(frame));
     if (index < 0)
         return;
-    const bool awaited = isAwaitedReply(frame);
+    const bool awaited = isAwaitedReply(frame, sender);
     // Blink and lock replies name the row they change; a settings reply is taken only as
     // the answer awaited, since the dialog it goes to cannot tell whose it is.
     if (!awaited && frame.cmd >= (UDP_RSP_FLAG | UDP_READ_BASIC_CMD))
@@ -413,8 +432,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
             endAwaitedReply();
             handOnWriteResult(index, QStringLiteral("failed"));
         } else if (state != 0) {
-            endAwaitedReply();
-            emit udpReplyUnreadableSignal();
+            reportUnreadableReply();
         } else if (pack < NMQTT_PACK_COUNT - 1) {
             if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo)) {
                 mWriteMqttPack = pack + 1;

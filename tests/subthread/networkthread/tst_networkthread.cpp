@@ -97,6 +97,8 @@ private slots:
     void readMqttWithoutAPackTimesOut();
     void otherDevicesRepliesAreNotTaken_data();
     void otherDevicesRepliesAreNotTaken();
+    void unreadableReplyOfTheDeviceAskedOnly_data();
+    void unreadableReplyOfTheDeviceAskedOnly();
     void nothingIsSentWhileUnbound();
     void adapterWithoutInterfaceIsRefused();
     void unusableInputsAreIgnored_data();
@@ -584,6 +586,51 @@ void TestNetworkThread::otherDevicesRepliesAreNotTaken()
     QCOMPARE(spy.size(), 0);
     QVERIFY(!mProbe->monitorLines(kBlue).isEmpty()); // B's replies, shown
     QCOMPARE(mProbe->unreadable.size(), 0);
+}
+
+void TestNetworkThread::unreadableReplyOfTheDeviceAskedOnly_data()
+{
+    QTest::addColumn<QByteArray>("ip");       // device A's address, as its scan reply gave it
+    QTest::addColumn<QByteArray>("datagram"); // sent from 127.0.0.1 while A's basic settings are awaited
+    QTest::addColumn<bool>("taken");
+
+    const QByteArray local("\x7F\x00\x00\x01", 4);
+    const QByteArray elsewhere("\x7F\x00\x00\x02", 4);
+    const QByteArray cut("\x49\x4F\x35\x85", 4);
+    // A sound frame whose data ends right after the MAC.
+    const auto endingAfter = [](const char *mac) {
+        return UdpDeviceSim::frame(0x85, QByteArray(1, '\0') + QByteArray(mac, 6) + QByteArray(4, '\0'));
+    };
+    QTest::newRow("cut before its MAC, from A's address") << local << cut << true;
+    QTest::newRow("cut before its MAC, from another address") << elsewhere << cut << false;
+    QTest::newRow("short, with A's MAC") << elsewhere << endingAfter("\x00\x0A\x1B\x2C\x3D\x4E") << true;
+    QTest::newRow("short, with B's MAC") << local << endingAfter("\xC8\xF0\x0D\x00\x00\x01") << false;
+}
+
+// An unreadable reply ends the wait only when it comes from the device asked; another
+// device's is shown on the monitor, and the wait and its time-out go on.
+void TestNetworkThread::unreadableReplyOfTheDeviceAskedOnly()
+{
+    QFETCH(QByteArray, ip);
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, taken);
+    std::memcpy(mSim->devices[0].ip, ip.constData(), 4);
+    QVERIFY(mProbe->scan(3));
+    mSim->devices[0].mute = true;
+    mProbe->call("sendReadDevBasicCmd", kMacA);
+    QTRY_COMPARE(requestsWithCode(UDP_READ_BASIC_CMD).size(), 1);
+    mProbe->monitor.clear();
+    mSim->sendRaw(datagram);
+    if (taken) {
+        QVERIFY(mProbe->unreadable.wait(3000));
+        QTest::qWait(1300);
+        QCOMPARE(mProbe->timeouts.size(), 0);
+    } else {
+        QVERIFY(mProbe->timeouts.wait(3000));
+        QCOMPARE(mProbe->unreadable.size(), 0);
+    }
+    QCOMPARE(mProbe->monitorLines(kBlue), QStringList{byteArrayToHexString(datagram)});
+    QCOMPARE(mProbe->readResult.size(), 0);
 }
 
 void TestNetworkThread::nothingIsSentWhileUnbound()
