@@ -68,10 +68,10 @@ void NetworkWorkerProbe::call(const char *slot, const QVariant &argument)
         call(slot, argument.toString());
 }
 
-bool NetworkWorkerProbe::bind()
+bool NetworkWorkerProbe::bind(const QString &adapter)
 {
     udpStatus.clear();
-    call("startUdpConnect", QStringLiteral("127.0.0.1:6000"));
+    call("startUdpConnect", adapter + QStringLiteral(":6000"));
     return (!udpStatus.isEmpty() || udpStatus.wait(10000)) && udpStatus.last().at(0).toBool();
 }
 

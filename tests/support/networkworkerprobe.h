@@ -25,8 +25,9 @@ public:
     // An int goes as int, anything else as text.
     void call(const char *slot, const QVariant &argument);
 
-    // Binds the worker's UDP port 6000; true once it reports success.
-    bool bind();
+    // Binds the worker's UDP port 6000, sending through the adapter with that address;
+    // true once it reports success.
+    bool bind(const QString &adapter = QStringLiteral("127.0.0.1"));
     // Runs a scan until count devices are announced, then stops it.
     bool scan(int count, const QString &target = QStringLiteral("255.255.255.255;5000"));
     // Monitor lines in one colour.

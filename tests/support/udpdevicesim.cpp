@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,18 @@ QByteArray textUpToNul(const QByteArray &in, int from)
     const QByteArray rest = in.mid(from);
     const int nul = rest.indexOf('\0');
     return nul < 0 ? rest : rest.left(nul);
+}
+
+// Whether a module sees a datagram sent to this address: one sent to the broadcast
+// address or to its own. On a segment no other reaches it; on lo, where a datagram sent
+// through lo to any address comes back, the rest must be left out here. An address the
+// system did not tell counts as seen.
+bool addressedTo(const SimDevice &d, const QHostAddress &to)
+{
+    bool known = false;
+    const quint32 address = to.toIPv4Address(&known);
+    const quint32 own = (quint32(d.ip[0]) << 24) | (quint32(d.ip[1]) << 16) | (quint32(d.ip[2]) << 8) | d.ip[3];
+    return !known || address == 0xFFFFFFFFu || address == own;
 }
 
 } // namespace
@@ -90,8 +103,11 @@ void UdpDeviceSim::readPending()
 {
     while (mSocket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = mSocket->receiveDatagram();
+        const QHostAddress to = datagram.destinationAddress();
+        if (std::none_of(devices.cbegin(), devices.cend(), [&](const SimDevice &d) { return addressedTo(d, to); }))
+            continue;
         requests.append(datagram.data());
-        handle(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
+        handle(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()), to);
     }
 }
 
@@ -134,7 +150,7 @@ void UdpDeviceSim::reply(quint8 cmd, const QByteArray &data, const QHostAddress 
         mSocket->writeDatagram(out, to, port);
 }
 
-void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, quint16 port)
+void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, quint16 port, const QHostAddress &to)
 {
     // A module ignores anything that is not a sound request frame.
     if (request.size() < 7 || !request.startsWith("IO") || !request.endsWith("\r\n"))
@@ -147,6 +163,8 @@ void UdpDeviceSim::handle(const QByteArray &request, const QHostAddress &from, q
 
     if (cmd == 0) {
         for (const SimDevice &d : devices) {
+            if (!addressedTo(d, to))
+                continue;
             QByteArray out;
             out += char(d.type);
             out += char(d.version >> 8);

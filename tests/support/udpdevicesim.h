@@ -78,7 +78,8 @@ public:
     void setFaults(int faults) { mFaults = faults; }
 
     QVector<SimDevice> devices;
-    // Every datagram that arrived, in order.
+    // Every datagram that reached a module (sent to the broadcast address or to a
+    // module's own address), in order.
     QList<QByteArray> requests;
 
     // Sends raw bytes to a local port, as a stray sender would.
@@ -97,7 +98,7 @@ private slots:
     void readPending();
 
 private:
-    void handle(const QByteArray &request, const QHostAddress &from, quint16 port);
+    void handle(const QByteArray &request, const QHostAddress &from, quint16 port, const QHostAddress &to);
     // One module's answer to a request other than the scan.
     void answer(SimDevice *d, quint8 cmd, const QByteArray &data, const QHostAddress &from, quint16 port);
     void reply(quint8 cmd, const QByteArray &data, const QHostAddress &to, quint16 port);

@@ -1,5 +1,7 @@
 #include "subthread/networkthread/networkthread.h"
 
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTcpSocket>
@@ -24,6 +26,22 @@ constexpr int kTcpWriteTimeoutMs = 30000;
 constexpr int kUdpReceiveBufferBytes = 8 * 1024 * 1024;
 constexpr int kUdpMaxDatagramBytes = 65536;
 
+// Index of the network interface that carries this address; 0 when none does.
+int interfaceCarrying(const QHostAddress &address)
+{
+    if (address.isNull())
+        return 0;
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &candidate : interfaces) {
+        const QList<QNetworkAddressEntry> entries = candidate.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            if (entry.ip() == address)
+                return candidate.index();
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 CNetworkThread::CNetworkThread(QObject *parent)
@@ -47,7 +65,10 @@ void CNetworkThread::start()
 
     mUdpReveTimeoutTimer = new QTimer;
     mUdpReveTimeoutTimer->setSingleShot(true);
-    connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, &CNetworkThread::udpReveTimeoutSignal);
+    connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, [this] {
+        if (mAwaitedResultWanted)
+            emit udpReveTimeoutSignal();
+    });
 
     mTcpSocket = new QTcpSocket;
     connect(mTcpSocket, &QTcpSocket::readyRead, this, &CNetworkThread::tcpDataReceived);
@@ -69,6 +90,13 @@ void CNetworkThread::startUdpConnect(QString connectInfo)
     // Connecting again (another adapter) starts from a closed socket.
     if (mUdpSocket->state() != QAbstractSocket::UnconnectedState)
         mUdpSocket->close();
+    // Requests leave through the adapter the user chose (see sendUdpFrame): one that no
+    // interface carries any more cannot serve.
+    mAdapterAddress = QHostAddress(fields.at(0));
+    if (interfaceCarrying(mAdapterAddress) == 0) {
+        emit udpConnectStatusSignal(false);
+        return;
+    }
     const quint16 port = quint16(fields.at(1).toUInt());
     const bool bound = mUdpSocket->bind(QHostAddress::AnyIPv4, port, QUdpSocket::ShareAddress);
     if (bound)
@@ -81,14 +109,29 @@ void CNetworkThread::stopUdpConnect()
     mUdpSocket->close();
 }
 
-void CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
+bool CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
 {
     // An unbound socket would bind itself to a random port on the first write, and
     // replies would then go nowhere.
     if (frame.isEmpty() || mUdpSocket->state() != QAbstractSocket::BoundState)
-        return;
-    mUdpSocket->writeDatagram(frame, address, port);
+        return false;
+    // The socket listens on every interface, so that replies to a broadcast arrive; left
+    // to the routing, the limited broadcast would leave through the default route's
+    // adapter (the office Wi-Fi) and never reach the plant's. So each datagram names the
+    // adapter chosen, looked up by its address at every send: an adapter plugged in again
+    // (under a new index) goes on serving, one that is gone fails the send.
+    const int interfaceIndex = interfaceCarrying(mAdapterAddress);
+    if (interfaceIndex == 0)
+        return false;
+    QNetworkDatagram datagram(frame, address, port);
+    datagram.setInterfaceIndex(uint(interfaceIndex));
+    // Windows writes the sender into the datagram as its source address; Linux takes the
+    // adapter's own.
+    datagram.setSender(mAdapterAddress);
+    if (mUdpSocket->writeDatagram(datagram) < 0)
+        return false;
     emit monitorInfoSignal(udpMonitorHexString(frame), kSentColor);
+    return true;
 }
 
 void CNetworkThread::sendUdpRequest(const QByteArray &frame)
@@ -103,13 +146,22 @@ void CNetworkThread::sendUdpRequest(const QByteArray &frame)
     mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
 }
 
-bool CNetworkThread::isAwaitedReply(const UdpFrame_t &frame) const
+bool CNetworkThread::isAwaitedReply(const UdpFrame_t &frame, const QHostAddress &sender) const
 {
     if (mAwaitedCmd == 0 || frame.cmd != mAwaitedCmd)
         return false;
-    // A reply cut before its MAC may still be the one awaited.
     const int at = udpReplyMacOffset(frame.cmd);
-    return frame.data.size() < at + 6 || std::memcmp(frame.data.constData() + at, mAwaitedMac, 6) == 0;
+    if (frame.data.size() >= at + 6)
+        return std::memcmp(frame.data.constData() + at, mAwaitedMac, 6) == 0;
+    // A reply cut before its MAC is the awaited one only when it comes from that
+    // device's address: another device's fault must not end the wait.
+    const int index = deviceIndex(mAwaitedMac);
+    if (index < 0)
+        return false;
+    const quint8 *ip = mDeviceList.at(index).devIp;
+    bool isIPv4 = false;
+    const quint32 from = sender.toIPv4Address(&isIPv4);
+    return isIPv4 && from == ((quint32(ip[0]) << 24) | (quint32(ip[1]) << 16) | (quint32(ip[2]) << 8) | ip[3]);
 }
 
 void CNetworkThread::endAwaitedReply()
@@ -121,6 +173,13 @@ void CNetworkThread::endAwaitedReply()
 void CNetworkThread::settingsDialogClosed()
 {
     mAwaitedResultWanted = false;
+}
+
+void CNetworkThread::reportUnreadableReply()
+{
+    endAwaitedReply();
+    if (mAwaitedResultWanted)
+        emit udpReplyUnreadableSignal();
 }
 
 void CNetworkThread::handOnReadResult(const QString &info)
@@ -183,7 +242,13 @@ void CNetworkThread::sendDeviceScanCmd()
         }
         return;
     }
-    sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort);
+    if (!sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort)
+        && mUdpSocket->state() == QAbstractSocket::BoundState) {
+        // The adapter is gone: an empty table would not tell the user why.
+        mScanCount = kScanRequests;
+        emit udpReveTimeoutSignal();
+        return;
+    }
     ++mScanCount;
 }
 
@@ -255,29 +320,29 @@ bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
 void CNetworkThread::udpDataReceived()
 {
     // Read straight into a buffer of the largest datagram: one system call per datagram
-    // (no size query, no sender address), so that a burst is drained as fast as it comes.
+    // (no size query), so that a burst is drained as fast as it comes. The sender tells
+    // whose a reply cut before its MAC is.
     if (mUdpReadBuffer.size() != kUdpMaxDatagramBytes)
         mUdpReadBuffer = QByteArray(kUdpMaxDatagramBytes, Qt::Uninitialized);
+    QHostAddress sender;
     while (mUdpSocket->hasPendingDatagrams()) {
-        const qint64 size = mUdpSocket->readDatagram(mUdpReadBuffer.data(), mUdpReadBuffer.size());
+        const qint64 size = mUdpSocket->readDatagram(mUdpReadBuffer.data(), mUdpReadBuffer.size(), &sender);
         if (size < 0)
             break;
         const QByteArray datagram(mUdpReadBuffer.constData(), int(size));
         emit monitorInfoSignal(udpMonitorHexString(datagram), kReceivedColor);
-        updDataProcess(datagram);
+        updDataProcess(datagram, sender);
     }
 }
 
-void CNetworkThread::updDataProcess(QByteArray buf)
+void CNetworkThread::updDataProcess(QByteArray buf, const QHostAddress &sender)
 {
     UdpFrame_t frame;
     if (!udpParseDatagram(buf, &frame)) {
         // The device asked did answer, but what it sent cannot be read: saying it does
         // not answer would send the user after the wrong fault.
-        if (udpUnreadableSettingsReply(buf, &frame) && isAwaitedReply(frame)) {
-            endAwaitedReply();
-            emit udpReplyUnreadableSignal();
-        }
+        if (udpUnreadableSettingsReply(buf, &frame) && isAwaitedReply(frame, sender))
+            reportUnreadableReply();
         return;
     }
     const QByteArray &data = frame.data;
@@ -296,7 +361,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
     const int index = deviceIndex(udpReplyMac(frame));
     if (index < 0)
         return;
-    const bool awaited = isAwaitedReply(frame);
+    const bool awaited = isAwaitedReply(frame, sender);
     // Blink and lock replies name the row they change; a settings reply is taken only as
     // the answer awaited, since the dialog it goes to cannot tell whose it is.
     if (!awaited && frame.cmd >= (UDP_RSP_FLAG | UDP_READ_BASIC_CMD))
@@ -367,8 +432,7 @@ void CNetworkThread::updDataProcess(QByteArray buf)
             endAwaitedReply();
             handOnWriteResult(index, QStringLiteral("failed"));
         } else if (state != 0) {
-            endAwaitedReply();
-            emit udpReplyUnreadableSignal();
+            reportUnreadableReply();
         } else if (pack < NMQTT_PACK_COUNT - 1) {
             if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo)) {
                 mWriteMqttPack = pack + 1;

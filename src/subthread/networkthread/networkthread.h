@@ -61,26 +61,31 @@ public slots:
     void stopDeviceScan();
     void sendDeviceScanCmd();
     // The settings dialog that asked is gone: an answer still due ends the wait but is
-    // not handed on, so it cannot fill the next dialog, opened for another device.
+    // not handed on, so it cannot fill the next dialog, opened for another device; nor
+    // does a missing or unreadable answer raise a box about a dialog no longer there.
     void settingsDialogClosed();
 
 private:
     // Checks one received datagram and acts on the reply it carries.
-    void updDataProcess(QByteArray buf);
+    void updDataProcess(QByteArray buf, const QHostAddress &sender);
     // Sends MQTT settings pack index (0 to 5) of an mqttInfo text; false when it has none.
     bool sendWriteDevMqttSubCmd(int index, QString mqttInfo);
-    // Writes one request frame and logs it; nothing is sent while the port is not bound.
-    void sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
+    // Writes one request frame through the chosen adapter and logs it; false when nothing
+    // was sent: the port is not bound, or no interface carries the adapter's address.
+    bool sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
     // Sends a request to every device (the MAC inside names the one meant) and
     // starts the reply time-out.
     void sendUdpRequest(const QByteArray &frame);
     // Position of the device with this MAC in mDeviceList, -1 when it is not there.
     int deviceIndex(const quint8 *mac) const;
-    // Whether the reply answers the request last sent: its code and, where the data
-    // reaches that far, its device.
-    bool isAwaitedReply(const UdpFrame_t &frame) const;
+    // Whether the reply answers the request last sent: its code and its device, by the
+    // MAC where the data reaches that far, else by the sender's address.
+    bool isAwaitedReply(const UdpFrame_t &frame, const QHostAddress &sender) const;
     // The awaited reply has come (or cannot come any more): stops waiting for it.
     void endAwaitedReply();
+    // The awaited reply came but cannot be read: ends the wait, and says so to the
+    // dialog that asked, if still open.
+    void reportUnreadableReply();
     // The result of the settings reply awaited, for the dialog that asked, if still open.
     void handOnReadResult(const QString &info);
     void handOnWriteResult(int index, const QString &result);
@@ -97,6 +102,8 @@ private:
     // Position in mDeviceList by MAC (the six bytes as one number): a scan answered by
     // thousands of modules would otherwise compare every reply with every device found.
     QHash<quint64, int> mDevicePositions;
+    // Address of the adapter chosen in the connect dialog, through which everything leaves.
+    QHostAddress mAdapterAddress;
     QHostAddress mScanTargetIP;
     quint16 mScanTargetPort = 0;
     int mScanCount = 0;
@@ -108,6 +115,8 @@ private:
     // another device sent; only that answer stops the reply time-out.
     quint8 mAwaitedCmd = 0;
     quint8 mAwaitedMac[6] = {};
+    // False once the settings dialog that asked is closed: its answer, a missing answer
+    // and an unreadable one then reach no one.
     bool mAwaitedResultWanted = true;
     // The read-MQTT result by pack (pack 0: port and broker address) and the packs in,
     // one bit each: a pack that comes again is ignored.

@@ -111,6 +111,8 @@ private slots:
     void unreadableReplies_data();
     void unreadableReplies();
     void lateAnswer();
+    void closedDialogBringsNoBox_data();
+    void closedDialogBringsNoBox();
 
 private:
     // Clicks the row's button of that column and runs the script on the dialog it opens.
@@ -743,6 +745,53 @@ void TestSettingsNetwork::lateAnswer()
     });
     QVERIFY(ran);
     QCOMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+}
+
+void TestSettingsNetwork::closedDialogBringsNoBox_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QByteArray>("late"); // what comes once the dialog is closed; empty for nothing
+    const SimDevice device = module(1);
+    const QByteArray mac(reinterpret_cast<const char *>(device.mac), 6);
+    const QString basic = QStringLiteral("mBasicConfigBtnGroup");
+    const QString modbus = QStringLiteral("mModbusConfigBtnGroup");
+    const QString mqtt = QStringLiteral("mMqttConfigBtnGroup");
+    QTest::newRow("basic, no answer") << basic << QByteArray();
+    QTest::newRow("Modbus TCP, no answer") << modbus << QByteArray();
+    QTest::newRow("MQTT, no answer") << mqtt << QByteArray();
+    QTest::newRow("basic, answer one byte short")
+        << basic << UdpDeviceSim::frame(0x85, UdpDeviceSim::basicSettingsData(device).chopped(1));
+    QTest::newRow("Modbus TCP, answer cut before its MAC") << modbus << QByteArray("\x49\x4F\x10\x87", 4);
+    QTest::newRow("MQTT, broker address without NUL")
+        << mqtt << UdpDeviceSim::frame(0x89, QByteArray(1, '\0') + mac + "\x5B\x07broker");
+}
+
+// The user asks for the settings and closes the dialog before the answer: whether the
+// answer never comes or cannot be read, no box speaks of a dialog no longer there. The
+// next dialog that asks is told again.
+void TestSettingsNetwork::closedDialogBringsNoBox()
+{
+    QFETCH(QString, group);
+    QFETCH(QByteArray, late);
+    mSim->devices[0].mute = true;
+    const auto askAndClose = [&](QDialog *d) {
+        const int before = mSim->requests.size();
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mSim->requests.size(), before + 1);
+        press(d, "TitleCloseBtn");
+        QVERIFY(!d->isVisible());
+    };
+    QVERIFY(runDialog<QDialog>(group.toLatin1().constData(), 0, askAndClose));
+    if (!late.isEmpty())
+        mSim->sendRaw(late);
+    QTest::qWait(1500);
+    QCOMPARE(mBoxes->shown(), QList<QStringList>());
+
+    const bool ran = runDialog<QDialog>(group.toLatin1().constData(), 0, [&](QDialog *d) {
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(mBoxes->shown(), QList<QStringList>{inputWarning(NO_RESPONSE)});
+    });
+    QVERIFY(ran);
 }
 
 #include "support/testmain.h"

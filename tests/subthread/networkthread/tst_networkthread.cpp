@@ -97,7 +97,10 @@ private slots:
     void readMqttWithoutAPackTimesOut();
     void otherDevicesRepliesAreNotTaken_data();
     void otherDevicesRepliesAreNotTaken();
+    void unreadableReplyOfTheDeviceAskedOnly_data();
+    void unreadableReplyOfTheDeviceAskedOnly();
     void nothingIsSentWhileUnbound();
+    void adapterWithoutInterfaceIsRefused();
     void unusableInputsAreIgnored_data();
     void unusableInputsAreIgnored();
 
@@ -585,6 +588,51 @@ void TestNetworkThread::otherDevicesRepliesAreNotTaken()
     QCOMPARE(mProbe->unreadable.size(), 0);
 }
 
+void TestNetworkThread::unreadableReplyOfTheDeviceAskedOnly_data()
+{
+    QTest::addColumn<QByteArray>("ip");       // device A's address, as its scan reply gave it
+    QTest::addColumn<QByteArray>("datagram"); // sent from 127.0.0.1 while A's basic settings are awaited
+    QTest::addColumn<bool>("taken");
+
+    const QByteArray local("\x7F\x00\x00\x01", 4);
+    const QByteArray elsewhere("\x7F\x00\x00\x02", 4);
+    const QByteArray cut("\x49\x4F\x35\x85", 4);
+    // A sound frame whose data ends right after the MAC.
+    const auto endingAfter = [](const char *mac) {
+        return UdpDeviceSim::frame(0x85, QByteArray(1, '\0') + QByteArray(mac, 6) + QByteArray(4, '\0'));
+    };
+    QTest::newRow("cut before its MAC, from A's address") << local << cut << true;
+    QTest::newRow("cut before its MAC, from another address") << elsewhere << cut << false;
+    QTest::newRow("short, with A's MAC") << elsewhere << endingAfter("\x00\x0A\x1B\x2C\x3D\x4E") << true;
+    QTest::newRow("short, with B's MAC") << local << endingAfter("\xC8\xF0\x0D\x00\x00\x01") << false;
+}
+
+// An unreadable reply ends the wait only when it comes from the device asked; another
+// device's is shown on the monitor, and the wait and its time-out go on.
+void TestNetworkThread::unreadableReplyOfTheDeviceAskedOnly()
+{
+    QFETCH(QByteArray, ip);
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, taken);
+    std::memcpy(mSim->devices[0].ip, ip.constData(), 4);
+    QVERIFY(mProbe->scan(3));
+    mSim->devices[0].mute = true;
+    mProbe->call("sendReadDevBasicCmd", kMacA);
+    QTRY_COMPARE(requestsWithCode(UDP_READ_BASIC_CMD).size(), 1);
+    mProbe->monitor.clear();
+    mSim->sendRaw(datagram);
+    if (taken) {
+        QVERIFY(mProbe->unreadable.wait(3000));
+        QTest::qWait(1300);
+        QCOMPARE(mProbe->timeouts.size(), 0);
+    } else {
+        QVERIFY(mProbe->timeouts.wait(3000));
+        QCOMPARE(mProbe->unreadable.size(), 0);
+    }
+    QCOMPARE(mProbe->monitorLines(kBlue), QStringList{byteArrayToHexString(datagram)});
+    QCOMPARE(mProbe->readResult.size(), 0);
+}
+
 void TestNetworkThread::nothingIsSentWhileUnbound()
 {
     QVERIFY(mProbe->scan(3));
@@ -606,6 +654,24 @@ void TestNetworkThread::nothingIsSentWhileUnbound()
     mProbe->call("sendBlinkLightCmd", 0);
     QVERIFY(mProbe->blink.wait(5000));
     QCOMPARE(requestsWithCode(UDP_BLINK_LIGHT_CMD).size(), 1);
+}
+
+// The adapter chosen in the connect dialog was unplugged before the connect: the
+// connect fails (the dialog's "UDP端口打开失败" box) rather than leaving a port open
+// through which nothing can be sent.
+void TestNetworkThread::adapterWithoutInterfaceIsRefused()
+{
+    QVERIFY(!mProbe->bind(QStringLiteral("192.0.2.1")));
+    QVERIFY(!mProbe->bind(QString()));
+    mSim->requests.clear();
+    mProbe->call("sendBlinkLightCmd", 0);
+    mProbe->call("startDeviceScan", QStringLiteral("255.255.255.255;5000"));
+    QTest::qWait(1200);
+    QVERIFY(mSim->requests.isEmpty());
+    QVERIFY(mProbe->monitor.isEmpty());
+
+    QVERIFY(mProbe->bind());
+    QVERIFY(mProbe->scan(3));
 }
 
 void TestNetworkThread::unusableInputsAreIgnored_data()
