@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include "monitorview.h"
 
@@ -80,25 +81,46 @@ private slots:
 void TestMonitorView::keepsWhatAPlainTextPaneShows_data()
 {
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("one entry") << QStringList{entry(1)};
-    QTest::newRow("three entries") << QStringList{entry(1), entry(2), entry(3)};
-    QTest::newRow("breaks of every kind, empty and wide text")
-        << QStringList{QStringLiteral("a\nb\rc"), QString(), QStringLiteral("路径 /doc/16DI_E\r\n\r\n"), entry(4)};
+    QTest::addColumn<bool>("waiting"); // appended once a turn has spent its time: not stored yet
+    for (bool waiting : {false, true}) {
+        const char *stored = waiting ? "waiting" : "stored";
+        QTest::addRow("one entry, %s", stored) << QStringList{entry(1)} << waiting;
+        QTest::addRow("three entries, %s", stored) << QStringList{entry(1), entry(2), entry(3)} << waiting;
+        QTest::addRow("breaks of every kind, empty and wide text, %s", stored)
+            << QStringList{QStringLiteral("a\nb\rc"), QString(), QStringLiteral("路径 /doc/16DI_E\r\n\r\n"), entry(4)}
+            << waiting;
+    }
 }
 
+// Every line read alone, stored or still waiting, then the whole text.
 void TestMonitorView::keepsWhatAPlainTextPaneShows()
 {
     QFETCH(QStringList, texts);
+    QFETCH(bool, waiting);
     CMonitorView view;
     QPlainTextEdit plain;
+    if (waiting) {
+        // Stored at once, as the first of a turn; what follows once the turn has had its
+        // time waits for the next turn.
+        view.appendLine(QStringLiteral("first"), QColor("#0000ff"));
+        plain.appendPlainText(QStringLiteral("first"));
+        QThread::msleep(100);
+    }
     for (const QString &text : texts) {
         view.appendLine(text, QColor("#ff0000"));
         plain.appendPlainText(text);
     }
-    QCOMPARE(view.toPlainText(), plain.toPlainText());
+    QCOMPARE(view.hasQueuedLines(), waiting);
     QCOMPARE(view.lineCount(), plain.document()->blockCount());
-    for (int line = 0; line < view.lineCount(); ++line)
-        QCOMPARE(view.lineColor(line), QColor("#ff0000"));
+    for (int line = 0; line < view.lineCount(); ++line) {
+        QCOMPARE(view.lineText(line), plain.document()->findBlockByNumber(line).text());
+        QCOMPARE(view.lineColor(line), QColor(waiting && line == 0 ? "#0000ff" : "#ff0000"));
+    }
+    QCOMPARE(view.lineText(view.lineCount()), QString());
+    QVERIFY(!view.lineColor(view.lineCount()).isValid());
+    // Reading lines one at a time stores none of them.
+    QCOMPARE(view.hasQueuedLines(), waiting);
+    QCOMPARE(view.toPlainText(), plain.toPlainText());
     view.clear();
     QCOMPARE(view.lineCount(), 0);
     QVERIFY(view.toPlainText().isEmpty());
@@ -286,7 +308,8 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
         pane.view.clear();
         for (int n = 0; n < lines; ++n)
             pane.view.appendLine(QString::number(n) + QLatin1Char(' ') + hex, QColor(n % 2 ? "#0000ff" : "#ff0000"));
-        // First round: stored by the event loop, unread; second: read at once.
+        // First round: stored by the event loop, unread; second: read at once, where
+        // they wait, storing none of them for it.
         if (round == 0)
             QTRY_VERIFY(!pane.view.hasQueuedLines());
         QCOMPARE(pane.view.lineCount(), lines);
@@ -294,7 +317,7 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
             QCOMPARE(pane.view.lineText(n), QString::number(n) + QLatin1Char(' ') + hex);
             QCOMPARE(pane.view.lineColor(n), QColor(n % 2 ? "#0000ff" : "#ff0000"));
         }
-        QVERIFY(!pane.view.hasQueuedLines());
+        QCOMPARE(pane.view.hasQueuedLines(), round == 1);
     }
 }
 
