@@ -306,8 +306,12 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
     const int lines = 400;
     for (int round = 0; round < 2; ++round) {
         pane.view.clear();
-        for (int n = 0; n < lines; ++n)
+        for (int n = 0; n < lines; ++n) {
             pane.view.appendLine(QString::number(n) + QLatin1Char(' ') + hex, QColor(n % 2 ? "#0000ff" : "#ff0000"));
+            // Second round: the turn's time spent after the first line, the rest wait.
+            if (round == 1 && n == 0)
+                QThread::msleep(100);
+        }
         // First round: stored by the event loop, unread; second: read at once, where
         // they wait, storing none of them for it.
         if (round == 0)
