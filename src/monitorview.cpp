@@ -321,7 +321,9 @@ void CMonitorView::visibleSpan(const QString &text, int from, int to, int *first
         at += advance;
         ++i;
     }
-    if (i > 0 && text.at(i).isLowSurrogate())
+    // A line that ends left of the area (a longer one sets how far the pane scrolls)
+    // has nothing in it to draw.
+    if (i > 0 && i < size && text.at(i).isLowSurrogate())
         at -= charAdvance(chars, --i, size);
     *first = i;
     *x = at;

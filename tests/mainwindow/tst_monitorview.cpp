@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 
 #include "monitorview.h"
@@ -61,6 +62,28 @@ struct Pane {
     }
 };
 
+// Drags the scroll bar's handle with the mouse beyond the bar's far end.
+void dragToEnd(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint end(bar->width() + 100, handle.center().y());
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, handle.center());
+    QMouseEvent move(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+}
+
 } // namespace
 
 class TestMonitorView : public QObject
@@ -75,6 +98,8 @@ private slots:
     void keysScroll();
     void staysAtItsEndAsLinesArrive();
     void longLineWholeReachableAndSelectable();
+    void longLineScrolledPastItsEnd_data();
+    void longLineScrolledPastItsEnd();
     void burstKeepsEveryLineInOrder();
 };
 
@@ -295,6 +320,59 @@ void TestMonitorView::longLineWholeReachableAndSelectable()
     QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&pane.view, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(QApplication::clipboard()->text().contains(hex));
+}
+
+void TestMonitorView::longLineScrolledPastItsEnd_data()
+{
+    QTest::addColumn<int>("length"); // characters of the line, over the thousand laid out whole
+    QTest::addColumn<int>("width");  // of the pane
+    QTest::addColumn<bool>("endInView");
+    for (int length : {2000, 64 * 1024}) {
+        QTest::addRow("%d characters, past its end", length) << length << 300 << false;
+        QTest::addRow("%d characters, its end in view", length) << length << 900 << true;
+    }
+}
+
+// A long line beside a longer one, the pane scrolled sideways to the far end: a narrow
+// pane shows nothing of the shorter line, a wide one its last characters. Both paint,
+// and select all and copy give the lines whole.
+void TestMonitorView::longLineScrolledPastItsEnd()
+{
+    QFETCH(int, length);
+    QFETCH(int, width);
+    QFETCH(bool, endInView);
+    Pane pane(0);
+    const QString shorter = hexText(length / 3 + 1).left(length);
+    // Sixty characters longer: the pane scrolls that far past the shorter line's end.
+    const QString longer = hexText((length + 60) / 3 + 1).left(length + 60);
+    pane.view.appendLine(shorter, QColor("#ff0000"));
+    pane.view.appendLine(longer, QColor("#0000ff"));
+    pane.view.resize(width, 200);
+    QCoreApplication::processEvents();
+    QScrollBar *sideways = pane.view.horizontalScrollBar();
+    dragToEnd(sideways);
+    QCOMPARE(sideways->value(), sideways->maximum());
+    const QPoint end = pane.at(0, length);
+    QCOMPARE(end.x() > 0, endInView);
+
+    // Red ink in the shorter line's row: its last characters where its end is in view,
+    // none where it is not.
+    QWidget *viewport = pane.view.viewport();
+    const QImage image = viewport->grab().toImage();
+    const int lineHeight = viewport->fontMetrics().lineSpacing();
+    const int from = endInView ? qMax(0, pane.at(0, length - 3).x()) : 0;
+    const int to = endInView ? end.x() : image.width();
+    bool inked = false;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < lineHeight; ++y)
+            inked = inked || QColor(image.pixel(x, y)).red() > 2 * QColor(image.pixel(x, y)).blue() + 40;
+    QCOMPARE(inked, endInView);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!viewport->grab().isNull());
+    QTest::keyClick(&pane.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), shorter + QLatin1Char('\n') + longer);
 }
 
 // Lines appended faster than the pane stores them in a turn: none lost, none out of
