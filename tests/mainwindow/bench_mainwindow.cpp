@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -361,25 +362,30 @@ void BenchMainWindow::keysDuringRowBurst()
     QCoreApplication::sendPostedEvents(&window.w, QEvent::MetaCall);
     QVERIFY(table->rowCount() < rows);
 
-    qint64 longestNs = 0;
+    // Presses that leave the view where it is, and those that scroll it.
+    qint64 longestNs[2] = {0, 0};
     int presses = 0;
+    QScrollBar *bar = table->verticalScrollBar();
     QElapsedTimer burst;
     burst.start();
     while (table->rowCount() < rows && burst.elapsed() < 120000) {
         // Down, Down, End (last column), Ctrl+End (last row laid out), over again.
         const Qt::Key key = presses % 4 < 2 ? Qt::Key_Down : Qt::Key_End;
+        const int top = bar->value();
         QElapsedTimer press;
         press.start();
         QTest::keyClick(table, key, presses % 4 == 3 ? Qt::ControlModifier : Qt::NoModifier);
-        longestNs = qMax(longestNs, press.nsecsElapsed());
+        qint64 &longest = longestNs[bar->value() != top];
+        longest = qMax(longest, press.nsecsElapsed());
         ++presses;
         QTest::qWait(20);
     }
     QCOMPARE(table->rowCount(), rows);
 
     qInfo("%d rows announced at once, all laid out after %lld ms; %d presses of Down, End and Ctrl+End in "
-          "the table meanwhile: the longest held the event loop %.1f ms",
-          rows, burst.elapsed(), presses, ms(longestNs));
+          "the table meanwhile: the longest that left the view in place held the event loop %.1f ms, the "
+          "longest that scrolled it %.1f ms",
+          rows, burst.elapsed(), presses, ms(longestNs[0]), ms(longestNs[1]));
 }
 
 #include "support/testmain.h"
