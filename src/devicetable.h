@@ -54,7 +54,8 @@ struct DeviceRow {
     QString version;
     QString name;
     // The flags as the line announced them; they set the row's first pictures. Blink
-    // and lock results change the buttons (and the lock list), not these.
+    // and lock results change the buttons (and the lock list), not these, unless they
+    // come while the row still waits to be laid out.
     bool blinking = false;
     // Ethernet only.
     bool watchdog = false;

@@ -431,17 +431,32 @@ void CMainWindow::setButtonCell(int row, int column, const QString &iconFile, QB
 
 bool CMainWindow::hasRow(int row) const
 {
-    // Rows announced are rows, whether laid out yet or not.
-    if (mRowQueue.hasWaiting())
-        const_cast<CMainWindow *>(this)->mRowQueue.flush();
-    // The records and the table's rows come and go together.
-    return row >= 0 && row < mDevRows.size();
+    // Rows announced are rows, whether laid out yet or still waiting: the records and the
+    // table's rows come and go together, and the waiting rows follow them in order.
+    return row >= 0 && row < mDevRows.size() + mRowQueue.waitingCount();
 }
 
 const DeviceRow &CMainWindow::deviceRow(int row) const
 {
     static const DeviceRow none;
-    return hasRow(row) ? mDevRows.at(row) : none;
+    if (!hasRow(row))
+        return none;
+    return row < mDevRows.size() ? mDevRows.at(row) : mRowQueue.waiting(row - mDevRows.size()).device;
+}
+
+DeviceRow *CMainWindow::waitingRow(int row)
+{
+    if (row < mDevRows.size() || !hasRow(row))
+        return nullptr;
+    return &mRowQueue.waiting(row - mDevRows.size()).device;
+}
+
+void CMainWindow::layOutForListEntry(int row, int listSize)
+{
+    // The per-row lists only grow as rows are laid out, so an entry they hold already is
+    // the same without the waiting rows; one past their end is read as if all were laid out.
+    if (row >= listSize && hasRow(row))
+        mRowQueue.flush();
 }
 
 int CMainWindow::appendRow(const DeviceRow &device, const QStringList &headers, const QList<int> &stretchColumns)
@@ -522,8 +537,10 @@ void CMainWindow::insertNwkRow(const DeviceRow &announced)
 
 void CMainWindow::insertSerialDeviceList(QString devInfo)
 {
-    if (const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, false))
+    if (const std::optional<DeviceRow> device = DeviceRow::fromLine(devInfo, false)) {
+        mSerialRowAnnounced = true;
         mRowQueue.add({*device, false});
+    }
 }
 
 void CMainWindow::insertSerialRow(const DeviceRow &announced)
@@ -549,6 +566,7 @@ void CMainWindow::insertSerialRow(const DeviceRow &announced)
 void CMainWindow::clearDeviceList()
 {
     mRowQueue.clear();
+    mSerialRowAnnounced = false;
     // The table deletes its cell widgets later, from the event loop; until then a dead
     // button would still answer to its id. Take every button out of its group now so
     // the next scan's row 0 is the only button with id 0.
@@ -569,7 +587,11 @@ void CMainWindow::clearDeviceList()
 
 void CMainWindow::changedBlinkLightState(int index, bool state)
 {
-    mRowQueue.flush();
+    // A row still waiting is laid out with the picture of the result.
+    if (DeviceRow *waiting = waitingRow(index)) {
+        waiting->blinking = state;
+        return;
+    }
     // A reply can arrive after a scan start has emptied the table.
     QAbstractButton *button = mLightBtnGroup->button(index);
     if (!button)
@@ -579,28 +601,28 @@ void CMainWindow::changedBlinkLightState(int index, bool state)
 
 void CMainWindow::changedDevLockState(int index, QString lockResultInfo)
 {
-    mRowQueue.flush();
-    QAbstractButton *button = mSecurityBtnGroup->button(index);
+    // A row still waiting takes the state in its record and is laid out with it, where
+    // its lock-list entry will be its row's: in a table of Ethernet rows only.
+    DeviceRow *waiting = mSerialRowAnnounced ? nullptr : waitingRow(index);
+    if (!waiting)
+        layOutForListEntry(index, mDevLockStateList.size());
+    QAbstractButton *button = waiting ? nullptr : mSecurityBtnGroup->button(index);
     const QStringList fields = lockResultInfo.split(QLatin1Char(';'));
-    if (!button || index >= mDevLockStateList.size() || fields.size() < 2)
+    if ((!waiting && (!button || index >= mDevLockStateList.size())) || fields.size() < 2)
         return;
 
-    const bool success = fields.at(1) == QLatin1String("sucess");
-    if (fields.at(0) == QLatin1String("lock")) {
-        if (success) {
-            button->setIcon(icon(QStringLiteral("/img/lock.png")));
-            mDevLockStateList[index] = true;
-        } else {
-            showWarning(QStringLiteral("提示"), QStringLiteral("设备加锁失败，请检查密码！"));
-        }
-    } else {
-        if (success) {
-            button->setIcon(icon(QStringLiteral("/img/unlock.png")));
-            mDevLockStateList[index] = false;
-        } else {
-            showWarning(QStringLiteral("提示"), QStringLiteral("设备解锁失败，请检查密码！"));
-        }
+    const bool lock = fields.at(0) == QLatin1String("lock");
+    if (fields.at(1) != QLatin1String("sucess")) {
+        showWarning(QStringLiteral("提示"),
+                    lock ? QStringLiteral("设备加锁失败，请检查密码！") : QStringLiteral("设备解锁失败，请检查密码！"));
+        return;
     }
+    if (waiting) {
+        waiting->locked = lock;
+        return;
+    }
+    button->setIcon(icon(lock ? QStringLiteral("/img/lock.png") : QStringLiteral("/img/unlock.png")));
+    mDevLockStateList[index] = lock;
 }
 
 void CMainWindow::alarmCommTimeOut()
@@ -629,6 +651,9 @@ void CMainWindow::updateTableDebBasicInfo(int index, QString updateInfo)
     const QStringList fields = splitTextRecord(updateInfo, 2, 0);
     if (!hasRow(index) || fields.isEmpty())
         return;
+    // A row still waiting is laid out, with those before it, for its cells to change.
+    if (index >= mDevRows.size())
+        mRowQueue.flush(index - mDevRows.size() + 1);
 
     auto setText = [this, index](int column, const QString &text) {
         if (QTableWidgetItem *item = mDevTabelWidget->item(index, column))
@@ -785,6 +810,7 @@ void CMainWindow::securityButtonsClicked(int id)
         warnNotConnected();
         return;
     }
+    layOutForListEntry(id, mDevLockStateList.size());
     if (!hasRow(id) || id >= mDevLockStateList.size())
         return;
     CLockDialog *dialog = new CLockDialog(deviceRow(id).address, mDevLockStateList.at(id), nullptr);
@@ -811,6 +837,7 @@ void CMainWindow::basicConfigButtonsClicked(int id)
                               &CNetworkThread::sendWriteDevBasicCmd);
     } else {
         // Line parameters, filter level, name and type of the row.
+        layOutForListEntry(id, mDevFilterConffientList.size());
         const QString para = QStringLiteral("%1,%2,%3,%4")
                                  .arg(device.link)
                                  .arg(mDevFilterConffientList.value(id))

@@ -131,8 +131,13 @@ private:
     // Wires a test window to the worker of its transport and to the monitor, starts its
     // test connection with connectArg, runs it and releases it once closed.
     void startTestDialog(CTestWindow *dialog, bool ethernet, const QString &connectArg);
-    // The record of a row; an empty one for a row that is not there.
+    // The record of a row, laid out or waiting; an empty one for a row that is not there.
     const DeviceRow &deviceRow(int row) const;
+    // The record of a row still waiting to be laid out; null for any other row.
+    DeviceRow *waitingRow(int row);
+    // Lays out the waiting rows when entry `row` of a per-row list of `listSize` entries
+    // is not there yet.
+    void layOutForListEntry(int row, int listSize);
 
     CTitleBar *mTitleBar = nullptr;
     QToolBar *mToolBar = nullptr;
@@ -157,8 +162,12 @@ private:
         DeviceRow device;
         bool ethernet;
     };
-    // Announced rows not laid out yet; hasRow() lays them out first.
+    // Announced rows not laid out yet. A row is looked up where it waits, so that a
+    // lookup costs the same however many wait.
     CTurnQueue<QueuedRow> mRowQueue;
+    // A serial row was announced since the table was last emptied: a row's index is then
+    // not its place in the lock list.
+    bool mSerialRowAnnounced = false;
     // One record per table row, in row order.
     QVector<DeviceRow> mDevRows;
     QList<bool> mDevLockStateList;

@@ -30,12 +30,35 @@ bool isLineBreak(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator
         || c == QChar::LineSeparator;
 }
+
+// The line of `text` that starts at `start` ends at *end; returns where the next one
+// starts, past the line break ("\r\n" is one), or -1 when the text ends the line.
+int nextLine(const QString &text, int start, int *end)
+{
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    for (int i = start; i < size; ++i) {
+        const QChar c = chars[i];
+        if (!isLineBreak(c))
+            continue;
+        *end = i;
+        if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
+            ++i;
+        return i + 1;
+    }
+    *end = size;
+    return -1;
+}
 } // namespace
 
 CMonitorView::CMonitorView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , mQueue(
-          TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); },
+          TURN_BUDGET_MS,
+          [this](const Waiting &waiting) {
+              mWaitingLines -= waiting.lines;
+              appendNow(waiting.text, waiting.color);
+          },
           [this] { showAppended(); })
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -61,7 +84,29 @@ void CMonitorView::appendLine(const QString &text, const QColor &color)
 {
     // Lines that come faster than they can be stored (a burst of large datagrams) wait
     // for the next turns of the event loop, in order, so that the window keeps answering.
-    mQueue.add(qMakePair(text, color.rgba()));
+    if (!mQueue.add(Waiting{text, color.rgba()}))
+        return;
+    // Counted as they wait, so that a reader finds one line without storing all before it.
+    Waiting &waiting = mQueue.waiting(mQueue.waitingCount() - 1);
+    waiting.firstLine = mLines.size() + mWaitingLines;
+    for (int start = 0, end = 0; start >= 0; start = nextLine(text, start, &end))
+        ++waiting.lines;
+    mWaitingLines += waiting.lines;
+}
+
+const CMonitorView::Waiting &CMonitorView::waitingWith(int line) const
+{
+    // The last waiting text that starts at or before the line.
+    int low = 0;
+    int high = mQueue.waitingCount() - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (mQueue.waiting(mid).firstLine <= line)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return mQueue.waiting(low);
 }
 
 void CMonitorView::appendQueued() const
@@ -75,19 +120,10 @@ void CMonitorView::appendNow(const QString &text, QRgb rgba)
 {
     if (mFirstUnshown < 0)
         mFirstUnshown = mLines.size();
-    const QChar *chars = text.constData();
-    const int size = text.size();
-    int start = 0;
-    for (int i = 0; i < size; ++i) {
-        const QChar c = chars[i];
-        if (!isLineBreak(c))
-            continue;
-        addLine(text.midRef(start, i - start), rgba);
-        if (c == QLatin1Char('\r') && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    for (int start = 0, end = 0, next = 0; start >= 0; start = next) {
+        next = nextLine(text, start, &end);
+        addLine(text.midRef(start, end - start), rgba);
     }
-    addLine(text.midRef(start), rgba);
     // Lines stored together are shown together: one scroll, not one a line.
     if (!mQueue.handlingBatch())
         showAppended();
@@ -120,6 +156,7 @@ void CMonitorView::addLine(const QStringRef &text, QRgb color)
 void CMonitorView::clear()
 {
     mQueue.clear();
+    mWaitingLines = 0;
     mFirstUnshown = -1;
     mLines.clear();
     mLines.squeeze();
@@ -132,8 +169,15 @@ void CMonitorView::clear()
 
 QString CMonitorView::lineText(int line) const
 {
-    appendQueued();
-    return storedText(line);
+    if (line < mLines.size() || line >= lineCount())
+        return storedText(line);
+    const Waiting &waiting = waitingWith(line);
+    int start = 0;
+    int end = 0;
+    for (int n = waiting.firstLine; n < line; ++n)
+        start = nextLine(waiting.text, start, &end);
+    nextLine(waiting.text, start, &end);
+    return waiting.text.mid(start, end - start);
 }
 
 QString CMonitorView::storedText(int line) const
@@ -146,16 +190,14 @@ QString CMonitorView::storedText(int line) const
 
 int CMonitorView::lineCount() const
 {
-    appendQueued();
-    return mLines.size();
+    return mLines.size() + mWaitingLines;
 }
 
 QColor CMonitorView::lineColor(int line) const
 {
-    appendQueued();
-    if (line < 0 || line >= mLines.size())
+    if (line < 0 || line >= lineCount())
         return QColor();
-    return QColor::fromRgba(mLines.at(line).color);
+    return QColor::fromRgba(line < mLines.size() ? mLines.at(line).color : waitingWith(line).color);
 }
 
 QString CMonitorView::toPlainText() const
@@ -279,7 +321,9 @@ void CMonitorView::visibleSpan(const QString &text, int from, int to, int *first
         at += advance;
         ++i;
     }
-    if (i > 0 && text.at(i).isLowSurrogate())
+    // A line that ends left of the area (a longer one sets how far the pane scrolls)
+    // has nothing in it to draw.
+    if (i > 0 && i < size && text.at(i).isLowSurrogate())
         at -= charAdvance(chars, --i, size);
     *first = i;
     *x = at;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 
 // Work that arrives in bursts on a thread with an event loop (monitor lines, announced
 // devices), handed to `handle` in order. Items are handled at once while the current
@@ -29,12 +30,13 @@ public:
     CTurnQueue(const CTurnQueue &) = delete;
     CTurnQueue &operator=(const CTurnQueue &) = delete;
 
-    void add(const T &item)
+    // True when the item waits; it is then the last of waiting().
+    bool add(const T &item)
     {
         if (!mWaiting.isEmpty() || (mTurnClock.isValid() && mTurnClock.elapsed() >= mBudgetMs)) {
             mWaiting.append(item);
             mNextTurn.start();
-            return;
+            return true;
         }
         if (!mTurnClock.isValid()) {
             mTurnClock.start();
@@ -42,19 +44,26 @@ public:
             mNextTurn.start();
         }
         mHandle(item);
+        return false;
     }
-    // Handles every waiting item now, for a reader that must see them all.
-    void flush()
+    // Handles the first `count` waiting items now (every one by default), for a reader
+    // that must see them handled.
+    void flush(int count = std::numeric_limits<int>::max())
     {
-        if (mWaiting.isEmpty())
+        if (mWaiting.isEmpty() || count <= 0)
             return;
         mInBatch = true;
-        while (!mWaiting.isEmpty())
+        while (!mWaiting.isEmpty() && count-- > 0)
             mHandle(mWaiting.takeFirst());
         endBatch();
     }
     void clear() { mWaiting.clear(); }
     bool hasWaiting() const { return !mWaiting.isEmpty(); }
+    // The waiting items in order, the next to be handled first: a reader looks one up
+    // (or amends it) where it waits, at the same cost however many wait.
+    int waitingCount() const { return mWaiting.size(); }
+    const T &waiting(int i) const { return mWaiting.at(i); }
+    T &waiting(int i) { return mWaiting[i]; }
     bool handlingBatch() const { return mInBatch; }
 
 private:

@@ -1,13 +1,15 @@
 // Cost of the main window at plant scale, under the program's style sheet: rows added to
 // the device table (first hundred against last hundred, and against the floor that the
 // row widgets themselves set), and the monitor pane with a long day's lines in it
-// (resize, one more line, memory per line).
+// (resize, one more line, memory per line); keys pressed in the table while a burst of
+// announced rows is still being laid out.
 //
 // CTest runs it at a small scale; QUILLVANE_BENCH_FULL=1 runs the full one:
-// 1000 Ethernet rows, 255 serial rows, 100,000 monitor lines.
+// 1000 Ethernet rows, 255 serial rows, 100,000 monitor lines, a burst of 5,000 rows.
 #include <QtTest>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <malloc.h>
@@ -151,6 +153,7 @@ private slots:
     void monitorPane();
     void monitorLineLength_data();
     void monitorLineLength();
+    void keysDuringRowBurst();
 };
 
 void BenchMainWindow::initTestCase()
@@ -278,7 +281,8 @@ void BenchMainWindow::monitorPane()
     const qint64 before = heapInUse();
     for (int i = 0; i < lines; ++i)
         window.w.printMonitorInfo(i % 2 ? reply : request, QColor(i % 2 ? "#0000ff" : "#ff0000"));
-    // Lines that came faster than a turn stores them are stored when read.
+    // Lines that came faster than a turn stores them are stored over the next turns.
+    QTRY_VERIFY_WITH_TIMEOUT(!pane->hasQueuedLines(), 60000);
     QVERIFY(pane->lineCount() >= 2 * lines);
     settle();
     const qint64 afterAppend = heapInUse();
@@ -340,6 +344,48 @@ void BenchMainWindow::monitorLineLength()
     }
     qInfo("monitor line of a %d-byte datagram (%d characters): appended %.3f ms, appended and painted %.3f ms", bytes,
           int(hex.size()), ms(appendNs), ms(paintedNs));
+}
+
+// A scan answered by a crowd: thousands of rows announced at once, laid out over the
+// following turns of the event loop. Meanwhile the user presses Down, End and Ctrl+End
+// in the table; each press holds the event loop for as long as the table takes to answer it.
+void BenchMainWindow::keysDuringRowBurst()
+{
+    const int rows = fullScale() ? 5000 : 500;
+    Window window;
+    QTableWidget *table = window.table();
+    table->setFocus(Qt::TabFocusReason);
+    // Queued calls, as the worker makes them, delivered in one run.
+    for (int n = 0; n < rows; ++n)
+        QMetaObject::invokeMethod(&window.w, "insertNwkDeviceList", Qt::QueuedConnection,
+                                  Q_ARG(QString, nwkLine(n + 1)));
+    QCoreApplication::sendPostedEvents(&window.w, QEvent::MetaCall);
+    QVERIFY(table->rowCount() < rows);
+
+    // Presses that leave the view where it is, and those that scroll it.
+    qint64 longestNs[2] = {0, 0};
+    int presses = 0;
+    QScrollBar *bar = table->verticalScrollBar();
+    QElapsedTimer burst;
+    burst.start();
+    while (table->rowCount() < rows && burst.elapsed() < 120000) {
+        // Down, Down, End (last column), Ctrl+End (last row laid out), over again.
+        const Qt::Key key = presses % 4 < 2 ? Qt::Key_Down : Qt::Key_End;
+        const int top = bar->value();
+        QElapsedTimer press;
+        press.start();
+        QTest::keyClick(table, key, presses % 4 == 3 ? Qt::ControlModifier : Qt::NoModifier);
+        qint64 &longest = longestNs[bar->value() != top];
+        longest = qMax(longest, press.nsecsElapsed());
+        ++presses;
+        QTest::qWait(20);
+    }
+    QCOMPARE(table->rowCount(), rows);
+
+    qInfo("%d rows announced at once, all laid out after %lld ms; %d presses of Down, End and Ctrl+End in "
+          "the table meanwhile: the longest that left the view in place held the event loop %.1f ms, the "
+          "longest that scrolled it %.1f ms",
+          rows, burst.elapsed(), presses, ms(longestNs[0]), ms(longestNs[1]));
 }
 
 #include "support/testmain.h"

@@ -66,6 +66,25 @@ QString serialLine(int n)
     return QStringLiteral("%1;19200,E,8,1;8NTC_S;2.0.1;node%1;0;%1").arg(n);
 }
 
+// MAC of row n of a burst.
+QString burstMac(int n)
+{
+    return QStringLiteral("00:1A:2B:3C:%1:%2")
+        .arg(n >> 8, 2, 16, QLatin1Char('0'))
+        .arg(n & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+// Rows announced by queued calls, as the worker makes them, delivered in one run: the
+// table takes what a turn of the event loop allows, the rest wait.
+void announceBurst(CMainWindow &w, int rows)
+{
+    for (int n = 0; n < rows; ++n)
+        QMetaObject::invokeMethod(
+            &w, "insertNwkDeviceList", Qt::QueuedConnection,
+            Q_ARG(QString, burstMac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+}
+
 // A main window with its two worker threads, ended when the window goes.
 struct Window {
     CMainWindow w;
@@ -201,6 +220,7 @@ private slots:
     void columnsFitTheWindow();
     void cutTextsEndInEllipsisWithTooltip();
     void burstOfRowsJoinsOverTurns();
+    void lookupsDuringBurstLeaveItWaiting();
     void selectedRowKeepsIconsReadable_data();
     void selectedRowKeepsIconsReadable();
     void toolBarShortcuts_data();
@@ -1025,19 +1045,8 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTableWidget *table = mWin->table();
     const int rows = 600;
-    const auto mac = [](int n) {
-        return QStringLiteral("00:1A:2B:3C:%1:%2")
-            .arg(n >> 8, 2, 16, QLatin1Char('0'))
-            .arg(n & 0xFF, 2, 16, QLatin1Char('0'));
-    };
-    // Queued calls, as the worker makes them, delivered in one run.
-    const auto announce = [&] {
-        for (int n = 0; n < rows; ++n)
-            QMetaObject::invokeMethod(
-                &w, "insertNwkDeviceList", Qt::QueuedConnection,
-                Q_ARG(QString, mac(n) + QStringLiteral(";10.0.0.1;16DI_E;1.0.0;dev%1;0;0;0;1").arg(n)));
-        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
-    };
+    const auto mac = burstMac;
+    const auto announce = [&] { announceBurst(w, rows); };
 
     announce();
     QVERIFY2(table->rowCount() < rows, "every row laid out in one turn");
@@ -1052,7 +1061,7 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
     announce();
     QVERIFY(table->rowCount() < rows);
     w.changedBlinkLightState(rows - 1, true);
-    QCOMPARE(table->rowCount(), rows);
+    QTRY_COMPARE(table->rowCount(), rows);
     QVERIFY(showsPicture(mWin->cellButton(rows - 1, NWK_COL_LIGHT)->icon(), "/img/lightUp.png"));
     QCOMPARE(mWin->text(rows - 1, NWK_COL_MAC), mac(rows - 1));
 
@@ -1062,6 +1071,71 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
     QTest::qWait(300);
     QCOMPARE(table->rowCount(), 0);
     QVERIFY(w.devLockStateList().isEmpty());
+}
+
+// While a burst of rows waits to be laid out: keys move the current row among the rows
+// laid out, a blink and a lock result for waiting rows reach those rows, monitor lines
+// logged meanwhile are read where they wait, and none of it lays out or stores what waits.
+void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
+{
+    CMainWindow &w = mWin->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTableWidget *table = mWin->table();
+    table->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([table] { return table->hasFocus(); }));
+    CMonitorView *monitor = mWin->monitor();
+
+    // The first monitor line of the turn is stored at once; those logged after the rows
+    // have spent the turn wait for the next.
+    w.printMonitorInfo(QStringLiteral("before"), QColor(Qt::black));
+    const int rows = 600;
+    announceBurst(w, rows);
+    const int entries = 40;
+    const auto colour = [](int n) { return QColor(n % 2 ? "#0000ff" : "#ff0000"); };
+    for (int n = 0; n < entries; ++n)
+        w.printMonitorInfo(QStringLiteral("entry %1").arg(n), colour(n));
+    const int laidOut = table->rowCount();
+    QVERIFY(laidOut > 3 && laidOut < rows - 2);
+    QVERIFY(monitor->hasQueuedLines());
+
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(table->currentIndex().row(), 2);
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(table->currentIndex().row(), laidOut - 1);
+    QCOMPARE(table->rowCount(), laidOut);
+
+    w.changedBlinkLightState(rows - 1, true);
+    w.changedDevLockState(rows - 2, QStringLiteral("lock;sucess"));
+    QCOMPARE(table->rowCount(), laidOut);
+
+    // Each entry makes its line and the empty one after it.
+    const auto checkEntries = [&] {
+        QCOMPARE(monitor->lineCount(), 2 * (entries + 1));
+        for (int n : {0, entries / 2, entries - 1}) {
+            QVERIFY(monitor->lineText(2 + 2 * n).endsWith(QStringLiteral("-> entry %1").arg(n)));
+            QCOMPARE(monitor->lineColor(2 + 2 * n), colour(n));
+            QCOMPARE(monitor->lineText(3 + 2 * n), QString());
+        }
+    };
+    checkEntries();
+    QVERIFY(monitor->hasQueuedLines());
+
+    // Laid out over the next turns, each result on its own row.
+    QTRY_COMPARE(table->rowCount(), rows);
+    for (int row : {0, laidOut - 1, laidOut, rows - 2, rows - 1}) {
+        QCOMPARE(mWin->text(row, NWK_COL_MAC), burstMac(row));
+        QVERIFY(showsPicture(mWin->cellButton(row, NWK_COL_LIGHT)->icon(),
+                             row == rows - 1 ? "/img/lightUp.png" : "/img/lightDown.png"));
+        QVERIFY(showsPicture(mWin->cellButton(row, NWK_COL_LOCK)->icon(),
+                             row == rows - 2 ? "/img/lock.png" : "/img/unlock.png"));
+        QCOMPARE(w.devLockStateList().at(row), row == rows - 2);
+    }
+    QCOMPARE(table->currentIndex().row(), laidOut - 1);
+    QTRY_VERIFY(!monitor->hasQueuedLines());
+    checkEntries();
 }
 
 // A name too long for its cell: drawn shortened with "…", shown whole as the cell's

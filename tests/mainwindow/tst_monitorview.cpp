@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
 
 #include "monitorview.h"
 
@@ -60,6 +62,28 @@ struct Pane {
     }
 };
 
+// Drags the scroll bar's handle with the mouse beyond the bar's far end.
+void dragToEnd(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint end(bar->width() + 100, handle.center().y());
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, handle.center());
+    QMouseEvent move(QEvent::MouseMove, end, bar->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+}
+
 } // namespace
 
 class TestMonitorView : public QObject
@@ -74,31 +98,54 @@ private slots:
     void keysScroll();
     void staysAtItsEndAsLinesArrive();
     void longLineWholeReachableAndSelectable();
+    void longLineScrolledPastItsEnd_data();
+    void longLineScrolledPastItsEnd();
     void burstKeepsEveryLineInOrder();
 };
 
 void TestMonitorView::keepsWhatAPlainTextPaneShows_data()
 {
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("one entry") << QStringList{entry(1)};
-    QTest::newRow("three entries") << QStringList{entry(1), entry(2), entry(3)};
-    QTest::newRow("breaks of every kind, empty and wide text")
-        << QStringList{QStringLiteral("a\nb\rc"), QString(), QStringLiteral("路径 /doc/16DI_E\r\n\r\n"), entry(4)};
+    QTest::addColumn<bool>("waiting"); // appended once a turn has spent its time: not stored yet
+    for (bool waiting : {false, true}) {
+        const char *stored = waiting ? "waiting" : "stored";
+        QTest::addRow("one entry, %s", stored) << QStringList{entry(1)} << waiting;
+        QTest::addRow("three entries, %s", stored) << QStringList{entry(1), entry(2), entry(3)} << waiting;
+        QTest::addRow("breaks of every kind, empty and wide text, %s", stored)
+            << QStringList{QStringLiteral("a\nb\rc"), QString(), QStringLiteral("路径 /doc/16DI_E\r\n\r\n"), entry(4)}
+            << waiting;
+    }
 }
 
+// Every line read alone, stored or still waiting, then the whole text.
 void TestMonitorView::keepsWhatAPlainTextPaneShows()
 {
     QFETCH(QStringList, texts);
+    QFETCH(bool, waiting);
     CMonitorView view;
     QPlainTextEdit plain;
+    if (waiting) {
+        // Stored at once, as the first of a turn; what follows once the turn has had its
+        // time waits for the next turn.
+        view.appendLine(QStringLiteral("first"), QColor("#0000ff"));
+        plain.appendPlainText(QStringLiteral("first"));
+        QThread::msleep(100);
+    }
     for (const QString &text : texts) {
         view.appendLine(text, QColor("#ff0000"));
         plain.appendPlainText(text);
     }
-    QCOMPARE(view.toPlainText(), plain.toPlainText());
+    QCOMPARE(view.hasQueuedLines(), waiting);
     QCOMPARE(view.lineCount(), plain.document()->blockCount());
-    for (int line = 0; line < view.lineCount(); ++line)
-        QCOMPARE(view.lineColor(line), QColor("#ff0000"));
+    for (int line = 0; line < view.lineCount(); ++line) {
+        QCOMPARE(view.lineText(line), plain.document()->findBlockByNumber(line).text());
+        QCOMPARE(view.lineColor(line), QColor(waiting && line == 0 ? "#0000ff" : "#ff0000"));
+    }
+    QCOMPARE(view.lineText(view.lineCount()), QString());
+    QVERIFY(!view.lineColor(view.lineCount()).isValid());
+    // Reading lines one at a time stores none of them.
+    QCOMPARE(view.hasQueuedLines(), waiting);
+    QCOMPARE(view.toPlainText(), plain.toPlainText());
     view.clear();
     QCOMPARE(view.lineCount(), 0);
     QVERIFY(view.toPlainText().isEmpty());
@@ -275,6 +322,59 @@ void TestMonitorView::longLineWholeReachableAndSelectable()
     QVERIFY(QApplication::clipboard()->text().contains(hex));
 }
 
+void TestMonitorView::longLineScrolledPastItsEnd_data()
+{
+    QTest::addColumn<int>("length"); // characters of the line, over the thousand laid out whole
+    QTest::addColumn<int>("width");  // of the pane
+    QTest::addColumn<bool>("endInView");
+    for (int length : {2000, 64 * 1024}) {
+        QTest::addRow("%d characters, past its end", length) << length << 300 << false;
+        QTest::addRow("%d characters, its end in view", length) << length << 900 << true;
+    }
+}
+
+// A long line beside a longer one, the pane scrolled sideways to the far end: a narrow
+// pane shows nothing of the shorter line, a wide one its last characters. Both paint,
+// and select all and copy give the lines whole.
+void TestMonitorView::longLineScrolledPastItsEnd()
+{
+    QFETCH(int, length);
+    QFETCH(int, width);
+    QFETCH(bool, endInView);
+    Pane pane(0);
+    const QString shorter = hexText(length / 3 + 1).left(length);
+    // Sixty characters longer: the pane scrolls that far past the shorter line's end.
+    const QString longer = hexText((length + 60) / 3 + 1).left(length + 60);
+    pane.view.appendLine(shorter, QColor("#ff0000"));
+    pane.view.appendLine(longer, QColor("#0000ff"));
+    pane.view.resize(width, 200);
+    QCoreApplication::processEvents();
+    QScrollBar *sideways = pane.view.horizontalScrollBar();
+    dragToEnd(sideways);
+    QCOMPARE(sideways->value(), sideways->maximum());
+    const QPoint end = pane.at(0, length);
+    QCOMPARE(end.x() > 0, endInView);
+
+    // Red ink in the shorter line's row: its last characters where its end is in view,
+    // none where it is not.
+    QWidget *viewport = pane.view.viewport();
+    const QImage image = viewport->grab().toImage();
+    const int lineHeight = viewport->fontMetrics().lineSpacing();
+    const int from = endInView ? qMax(0, pane.at(0, length - 3).x()) : 0;
+    const int to = endInView ? end.x() : image.width();
+    bool inked = false;
+    for (int x = from; x < to; ++x)
+        for (int y = 0; y < lineHeight; ++y)
+            inked = inked || QColor(image.pixel(x, y)).red() > 2 * QColor(image.pixel(x, y)).blue() + 40;
+    QCOMPARE(inked, endInView);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&pane.view, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!viewport->grab().isNull());
+    QTest::keyClick(&pane.view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), shorter + QLatin1Char('\n') + longer);
+}
+
 // Lines appended faster than the pane stores them in a turn: none lost, none out of
 // order, whether read at once or stored over the following turns.
 void TestMonitorView::burstKeepsEveryLineInOrder()
@@ -284,9 +384,14 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
     const int lines = 400;
     for (int round = 0; round < 2; ++round) {
         pane.view.clear();
-        for (int n = 0; n < lines; ++n)
+        for (int n = 0; n < lines; ++n) {
             pane.view.appendLine(QString::number(n) + QLatin1Char(' ') + hex, QColor(n % 2 ? "#0000ff" : "#ff0000"));
-        // First round: stored by the event loop, unread; second: read at once.
+            // Second round: the turn's time spent after the first line, the rest wait.
+            if (round == 1 && n == 0)
+                QThread::msleep(100);
+        }
+        // First round: stored by the event loop, unread; second: read at once, where
+        // they wait, storing none of them for it.
         if (round == 0)
             QTRY_VERIFY(!pane.view.hasQueuedLines());
         QCOMPARE(pane.view.lineCount(), lines);
@@ -294,7 +399,7 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
             QCOMPARE(pane.view.lineText(n), QString::number(n) + QLatin1Char(' ') + hex);
             QCOMPARE(pane.view.lineColor(n), QColor(n % 2 ? "#0000ff" : "#ff0000"));
         }
-        QVERIFY(!pane.view.hasQueuedLines());
+        QCOMPARE(pane.view.hasQueuedLines(), round == 1);
     }
 }
 
