@@ -61,4 +61,8 @@ set(CPACK_NSIS_PACKAGE_NAME "Quillvane ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME Quillvane)
 set(CPACK_NSIS_INSTALLED_ICON_NAME quillvane.exe)
 set(CPACK_NSIS_CONTACT "Quillvane developers <quillvane@localhost>")
+# The installer and uninstaller wear the program's icon (the one compiled into it);
+# the Start-menu entry and the uninstall entry take it from quillvane.exe.
+set(CPACK_NSIS_MUI_ICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
+set(CPACK_NSIS_MUI_UNIICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
 include(CPack)

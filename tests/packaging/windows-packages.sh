@@ -78,6 +78,17 @@ probe_passes() { # <unix folder of quillvane.exe>
     [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; fail "install probe in $1 (status $rc)"; }
 }
 
+# quillvane.exe carries its icon (what Explorer, the taskbar and the shortcuts show)
+# and its version information as resources.
+resources_present() { # <quillvane.exe>
+    rc="$(x86_64-w64-mingw32-windres -i "$1" -O rc 2> /dev/null)" || fail "no resources in $1"
+    for line in 'RT_GROUP_ICON' "VALUE \"ProductName\", \"Quillvane\"" \
+                "VALUE \"ProductVersion\", \"$version\"" "VALUE \"FileVersion\", \"$version\"" \
+                'VALUE "OriginalFilename", "quillvane.exe"'; do
+        printf '%s\n' "$rc" | grep -qF "$line" || fail "$1: no resource line $line"
+    done
+}
+
 echo "-- zip: unpacked into a fresh prefix"
 fresh_prefix zip
 mkdir -p "$WINEPREFIX/drive_c/portable"
@@ -89,9 +100,10 @@ for f in quillvane.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll Qt5Network.dll Qt5S
          img/logo24_24.ico img/about1.png doc/16DI_E; do
     [ -f "$app/$f" ] || fail "zip lacks $f"
 done
+resources_present "$app/quillvane.exe"
 program_starts "$app"
 probe_passes "$app"
-echo "   starts, probe passed"
+echo "   icon and version resources, starts, probe passed"
 
 echo "-- installer: silent install, run, uninstall in a fresh prefix"
 fresh_prefix installer
