@@ -78,11 +78,12 @@ probe_passes() { # <unix folder of quillvane.exe>
     [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; fail "install probe in $1 (status $rc)"; }
 }
 
-# quillvane.exe carries its icon (what Explorer, the taskbar and the shortcuts show)
-# and its version information as resources.
+# quillvane.exe carries its icon (what Explorer, the taskbar and the shortcuts show,
+# under the name Qt takes its windows' icon from) and its version information as
+# resources.
 resources_present() { # <quillvane.exe>
     rc="$(x86_64-w64-mingw32-windres -i "$1" -O rc 2> /dev/null)" || fail "no resources in $1"
-    for line in 'RT_GROUP_ICON' "VALUE \"ProductName\", \"Quillvane\"" \
+    for line in '"IDI_ICON1" 14 /* RT_GROUP_ICON */' "VALUE \"ProductName\", \"Quillvane\"" \
                 "VALUE \"ProductVersion\", \"$version\"" "VALUE \"FileVersion\", \"$version\"" \
                 'VALUE "OriginalFilename", "quillvane.exe"'; do
         printf '%s\n' "$rc" | grep -qF "$line" || fail "$1: no resource line $line"
