@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,10 +20,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "common/common.h"
+#include "common/textfileopener.h"
 #include "component/buttongroupclick.h"
 #include "devicetable.h"
 #include "monitorview.h"
@@ -760,7 +760,9 @@ void CMainWindow::manualBookButtonsClicked(int id)
     const QString typeText = mConnectStatus == NONE_CONNECTED ? QString() : deviceRow(id).typeText;
     const QString path = programFilePath(QStringLiteral("/doc/%1").arg(typeText));
     printMonitorInfo(path, QColor(Qt::black));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Otherwise a manual that neither the desktop nor the text viewer opens gives no sign.
+    if (!openTextFile(path))
+        showWarning(QStringLiteral("提示"), QStringLiteral("无法打开设备手册：") + QDir::toNativeSeparators(path));
 }
 
 // ---- Dialog openers ----

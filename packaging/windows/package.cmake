@@ -4,6 +4,7 @@
 #   img/, image/, doc/              icons with the icon font file, manuals
 #   Qt5{Core,Gui,Widgets,Network,SerialPort}.dll, the MinGW runtime DLLs
 #   platforms/qwindows.dll, styles/qwindowsvistastyle.dll, imageformats/qico.dll
+#   licenses/                       licence texts of what the packages carry, NOTICE.txt
 # Qt finds its plug-ins in the program's folder; nothing is read from a path set outside.
 
 set_target_properties(quillvane PROPERTIES WIN32_EXECUTABLE ON)
@@ -42,6 +43,8 @@ foreach(plugin platforms/qwindows.dll styles/qwindowsvistastyle.dll imageformats
 endforeach()
 add_custom_target(quillvane_windows_runtime ALL DEPENDS ${stripped_files})
 
+include(${CMAKE_CURRENT_LIST_DIR}/licenses.cmake)
+
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME quillvane)
 set(CPACK_PACKAGE_VENDOR Quillvane)
@@ -61,4 +64,19 @@ set(CPACK_NSIS_PACKAGE_NAME "Quillvane ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME Quillvane)
 set(CPACK_NSIS_INSTALLED_ICON_NAME quillvane.exe)
 set(CPACK_NSIS_CONTACT "Quillvane developers <quillvane@localhost>")
+# The installer and uninstaller wear the program's icon (the one compiled into it);
+# the Start-menu entry and the uninstall entry take it from quillvane.exe.
+set(CPACK_NSIS_MUI_ICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
+set(CPACK_NSIS_MUI_UNIICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
+# The licence page shows what the packages carry and under which licences.
+set(CPACK_RESOURCE_FILE_LICENSE ${QUILLVANE_LICENSE_NOTICE})
+# CPack's uninstaller removes the installation's key, Software\Quillvane\Quillvane,
+# but leaves the vendor key above it, empty. Its extra uninstall commands run before
+# that removal, so the vendor key goes once the uninstall has succeeded.
+string(APPEND CPACK_NSIS_DEFINES "
+Function un.onUninstSuccess
+  DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
+FunctionEnd")
+# cpack reads every value above as written (quotes, backslashes and $ included).
+set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -5,6 +5,9 @@ if(QUILLVANE_SANITIZE OR QUILLVANE_FUZZ)
     message(FATAL_ERROR "The sanitizer and fuzz builds are Linux builds")
 endif()
 
+# The program's icon and version information are a resource script (windres).
+enable_language(RC)
+
 # The Qt prefix: the one the toolchain names, or the one Qt5Core's package lies in.
 if(QUILLVANE_WINDOWS_QT)
     set(QUILLVANE_QT_PREFIX ${QUILLVANE_WINDOWS_QT})

@@ -216,7 +216,8 @@ win_cache_ensure() {
 win_configure_and_build() {
     cmake -S "$ROOT" -B "$WIN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/packaging/windows/toolchain-mingw64.cmake" \
-        -DQUILLVANE_WINDOWS_QT="$WIN_QT_PREFIX" -DQUILLVANE_WINDOWS_MODBUS="$WIN_MODBUS_PREFIX" > /dev/null
+        -DQUILLVANE_WINDOWS_QT="$WIN_QT_PREFIX" -DQUILLVANE_WINDOWS_MODBUS="$WIN_MODBUS_PREFIX" \
+        -DQUILLVANE_WINDOWS_SERIALPORT_SOURCE="$WIN_THIRD_PARTY/$WIN_SERIALPORT_TARBALL" > /dev/null
     cmake --build "$WIN_BUILD_DIR" -j "$JOBS"
 }
 

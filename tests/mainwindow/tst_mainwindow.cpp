@@ -26,6 +26,7 @@
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/modaldialog.h"
+#include "support/testmain.h"
 
 namespace {
 
@@ -209,6 +210,8 @@ private slots:
     void rowUpdateReachesLaterRequests();
     void manualButton_data();
     void manualButton();
+    void manualNothingOpens_data();
+    void manualNothingOpens();
     void clearing();
     void timeOutWarningDoesNotStack();
     void aboutBox();
@@ -757,6 +760,7 @@ void TestMainWindow::manualButton()
     mWin->cellButton(0, serialRows ? 8 : 12)->click();
     const QString path = appFile(relative);
     QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QVERIFY(mBoxes.isEmpty()); // the desktop took it
     if (!relative.endsWith(QLatin1Char('/')))
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
     const auto lines = mWin->monitorLines();
@@ -767,6 +771,52 @@ void TestMainWindow::manualButton()
     // No such row: nothing opened, nothing logged.
     mWin->w.manualBookButtonsClicked(3);
     QCOMPARE(mOpenedUrls.size(), 1);
+}
+
+void TestMainWindow::manualNothingOpens_data()
+{
+    QTest::addColumn<bool>("serialRows");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("ethernet row") << false << "/doc/16DI8DO_E";
+    QTest::newRow("serial row") << true << "/doc/4AW_S";
+}
+
+// With no handler for the file the offscreen platform's desktop opens nothing, and Linux
+// has no plain-text viewer to fall back on: the user is told which file did not open.
+void TestMainWindow::manualNothingOpens()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Notepad is the fallback there (tst_textfileopener tests the chain)");
+#endif
+    QFETCH(bool, serialRows);
+    QFETCH(QString, relative);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (serialRows)
+        mWin->w.insertSerialDeviceList(SERIAL_LINE);
+    else
+        mWin->w.insertNwkDeviceList(NWK_LINE);
+    mWin->w.showConnectState(serialRows ? SERIAL_CONNECTED : UDP_CONNECTED, QString());
+    mWin->w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mWin->w));
+    QPushButton *manual = mWin->cellButton(0, serialRows ? 8 : 12);
+    mWin->table()->scrollToItem(mWin->table()->item(0, 0));
+    mWin->table()->horizontalScrollBar()->setValue(mWin->table()->horizontalScrollBar()->maximum());
+    QVERIFY(manual->isVisible());
+
+    QuillvaneTest::expectMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openDocument")));
+    QTest::mouseClick(manual, Qt::LeftButton);
+
+    const QString path = appFile(relative);
+    QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    QCOMPARE(mBoxes.size(), 1);
+    QCOMPARE(mBoxes[0].title, QStringLiteral("提示"));
+    QCOMPARE(mBoxes[0].text, QStringLiteral("无法打开设备手册：") + QDir::toNativeSeparators(path));
+    QCOMPARE(mBoxes[0].icon, appFile(QStringLiteral("/img/warning.png")));
+    QVERIFY(mBoxes[0].modal);
+    // The path is still logged.
+    const auto lines = mWin->monitorLines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].first.endsWith(QStringLiteral("-> ") + path));
 }
 
 void TestMainWindow::clearing()
@@ -1232,7 +1282,6 @@ void TestMainWindow::selectedRowKeepsIconsReadable()
     qApp->setStyleSheet(QString());
 }
 
-#include "support/testmain.h"
 QUILLVANE_TEST_MAIN(TestMainWindow)
 void TestMainWindow::toolBarShortcuts_data()
 {

@@ -23,6 +23,12 @@
 #include "subthread/networkthread/networkthread.h"
 #include "subthread/serialthread/serialthread.h"
 #include "support/imagecheck.h"
+#include "support/messageboxrecorder.h"
+#include "support/testmain.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -59,6 +65,7 @@ private slots:
     void iconFont();
     void manualOpensFromTheInstalledFolder_data();
     void manualOpensFromTheInstalledFolder();
+    void manualOpensInNotepad();
 
 private:
     QList<QUrl> mOpenedUrls;
@@ -172,6 +179,55 @@ void InstallProbe::manualOpensFromTheInstalledFolder()
     QCOMPARE(file.readLine(), (type + "\n").toUtf8());
 }
 
-#include "support/testmain.h"
+// Through the real desktop this time: Windows has no program for a file without an
+// extension, so the manual opens in Notepad, which the probe finds by its window and
+// closes again.
+void InstallProbe::manualOpensInNotepad()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Notepad is the Windows fallback");
+#else
+    const QString type = QStringLiteral("16DI8DO_E");
+    CMainWindow &w = mWin->w;
+    w.clearDeviceList();
+    w.insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:5E;192.168.1.10;16DI8DO_E;1.2.3;车间一号;1;0;1;1"));
+    w.showConnectState(UDP_CONNECTED, QString());
+    // A row announced right after another is laid out on the window's next turn.
+    QTableWidget *table = w.findChild<QTableWidget *>();
+    QVERIFY(QTest::qWaitFor([table] { return table->cellWidget(0, 12) != nullptr; }));
+    QPushButton *manual = table->cellWidget(0, 12)->findChild<QPushButton *>();
+    table->scrollToItem(table->item(0, 0));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QVERIFY(manual->isVisible());
+
+    MessageBoxRecorder boxes;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    // Qt's report of the desktop's refusal.
+    QuillvaneTest::expectMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^ShellExecute .*16DI8DO_E")));
+    QTest::mouseClick(manual, Qt::LeftButton);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    QCOMPARE(boxes.texts(), QStringList());
+
+    // Notepad titles its window with the file's name.
+    HWND notepad = nullptr;
+    const auto findNotepad = [&] {
+        notepad = nullptr;
+        for (HWND h = FindWindowW(L"Notepad", nullptr); h && !notepad;
+             h = FindWindowExW(nullptr, h, L"Notepad", nullptr)) {
+            wchar_t title[256] = {};
+            GetWindowTextW(h, title, 255);
+            if (QString::fromWCharArray(title).startsWith(type))
+                notepad = h;
+        }
+        return notepad != nullptr;
+    };
+    QVERIFY2(QTest::qWaitFor(findNotepad, 20000), "no Notepad window titled with the manual's name");
+    // Seen long enough for a screenshot of the run.
+    QTest::qWait(qEnvironmentVariableIntValue("QUILLVANE_PROBE_VIEWER_MS"));
+    PostMessageW(notepad, WM_CLOSE, 0, 0);
+    QVERIFY(QTest::qWaitFor([&] { return !IsWindow(notepad); }, 10000));
+#endif
+}
+
 QUILLVANE_TEST_MAIN(InstallProbe)
 #include "installprobe.moc"

@@ -78,6 +78,43 @@ probe_passes() { # <unix folder of quillvane.exe>
     [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; fail "install probe in $1 (status $rc)"; }
 }
 
+# quillvane.exe carries its icon (what Explorer, the taskbar and the shortcuts show,
+# under the name Qt takes its windows' icon from) and its version information as
+# resources.
+resources_present() { # <quillvane.exe>
+    rc="$(x86_64-w64-mingw32-windres -i "$1" -O rc 2> /dev/null)" || fail "no resources in $1"
+    for line in '"IDI_ICON1" 14 /* RT_GROUP_ICON */' "VALUE \"ProductName\", \"Quillvane\"" \
+                "VALUE \"ProductVersion\", \"$version\"" "VALUE \"FileVersion\", \"$version\"" \
+                'VALUE "OriginalFilename", "quillvane.exe"'; do
+        printf '%s\n' "$rc" | grep -qF "$line" || fail "$1: no resource line $line"
+    done
+}
+
+# licenses/ beside the program: the notice with the versions filled in, and every
+# licence text it names.
+licenses_present() { # <unix folder of quillvane.exe> <package>
+    notice="$1/licenses/NOTICE.txt"
+    [ -s "$notice" ] || fail "$2 lacks licenses/NOTICE.txt"
+    ! grep -q '@[A-Z_]*@' "$notice" || fail "$2: unfilled fields in NOTICE.txt"
+    for source in "qtbase-opensource-src $(dpkg-query -W -f='${source:Version}' libqt5core5a)" \
+                  "mingw-w64 $(dpkg-query -W -f='${source:Version}' mingw-w64-x86-64-dev)" \
+                  "gcc-mingw-w64 $(dpkg-query -W -f='${source:Version}' gcc-mingw-w64-x86-64-posix-runtime)"; do
+        grep -qF "$source" "$notice" || fail "$2: NOTICE.txt does not name $source"
+    done
+    texts="$(grep -o '[A-Za-z0-9.-]*\.txt' "$notice" | sort -u)"
+    [ "$(echo "$texts" | wc -l)" -ge 7 ] || fail "$2: NOTICE.txt names too few licence texts"
+    for text in $texts; do
+        [ -s "$1/licenses/$text" ] || fail "$2 lacks licenses/$text"
+    done
+    grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$1/licenses/gcc-mingw-w64-copyright.txt" \
+        || fail "$2: no GCC Runtime Library Exception"
+    grep -q 'winpthreads' "$1/licenses/mingw-w64-copyright.txt" || fail "$2: no winpthreads licence"
+}
+
+registry_key_exists() { # <key>
+    wine reg query "$1" > /dev/null 2>&1
+}
+
 echo "-- zip: unpacked into a fresh prefix"
 fresh_prefix zip
 mkdir -p "$WINEPREFIX/drive_c/portable"
@@ -89,9 +126,11 @@ for f in quillvane.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll Qt5Network.dll Qt5S
          img/logo24_24.ico img/about1.png doc/16DI_E; do
     [ -f "$app/$f" ] || fail "zip lacks $f"
 done
+resources_present "$app/quillvane.exe"
+licenses_present "$app" zip
 program_starts "$app"
 probe_passes "$app"
-echo "   starts, probe passed"
+echo "   icon and version resources, licences, starts, probe passed"
 
 echo "-- installer: silent install, run, uninstall in a fresh prefix"
 fresh_prefix installer
@@ -102,6 +141,8 @@ installed="$WINEPREFIX/drive_c/Program Files/Quillvane"
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
 menu="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Quillvane*/Quillvane.lnk' | head -1)"
 [ -n "$menu" ] || fail "no Start-menu entry"
+licenses_present "$installed" installer
+registry_key_exists 'HKLM\Software\Quillvane' || fail "no HKLM\\Software\\Quillvane after install"
 program_starts "$installed"
 probe_passes "$installed"
 (cd "$work" && wine "$installed/Uninstall.exe" /S)
@@ -109,4 +150,5 @@ wineserver -w
 [ ! -e "$installed/quillvane.exe" ] || fail "the uninstaller left the program"
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls "$installed")"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
-echo "   installed, starts, probe passed, uninstalled"
+! registry_key_exists 'HKLM\Software\Quillvane' || fail "the uninstaller left HKLM\\Software\\Quillvane"
+echo "   installed, licences, starts, probe passed, uninstalled, registry clean"
