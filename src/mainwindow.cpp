@@ -202,6 +202,9 @@ void CMainWindow::createTitleBar()
 {
     const QString title = QStringLiteral("%1 %2").arg(tr("Quillvane"), QStringLiteral("v1.1.12"));
     mTitleBar = new CTitleBar(title, programFilePath(QStringLiteral("/img/logo24_24.ico")), this);
+    // The title bar draws it; the frameless window carries it too, for the taskbar and
+    // the desktop's window lists, which would show the program's file name otherwise.
+    setWindowTitle(title);
     mTitleBar->setMaximumHeight(50);
     mTitleBar->setShowPolicy(CTitleBar::MENU_BTN_HIDE);
 }

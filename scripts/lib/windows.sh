@@ -9,23 +9,29 @@ WINDOWS_PACKAGES=(
 
 WIN_TRIPLET=x86_64-w64-mingw32
 WIN_BUILD_DIR="$ROOT/build-windows"
-# The shared third-party folder beside the checkout (or the machine's, for a clone
-# elsewhere); QUILLVANE_THIRD_PARTY names another.
+# The serial port module's source is not in Debian's archive: it comes from the folder
+# named by QUILLVANE_THIRD_PARTY or from the shared third-party folder beside the
+# checkout, whichever holds it first.
+WIN_SERIALPORT_TARBALL=qtserialport-5.15.8-src-min.tar.xz
+WIN_THIRD_PARTY_SEARCHED=()
 WIN_THIRD_PARTY=
-for dir in "${QUILLVANE_THIRD_PARTY:-}" "$ROOT/../shared/third-party" /work/shared/third-party; do
-    if [ -n "$dir" ] && [ -d "$dir" ]; then
+for dir in "${QUILLVANE_THIRD_PARTY:-}" "$ROOT/../shared/third-party"; do
+    [ -n "$dir" ] || continue
+    WIN_THIRD_PARTY_SEARCHED+=("$dir")
+    if [ -f "$dir/$WIN_SERIALPORT_TARBALL" ]; then
         WIN_THIRD_PARTY="$(cd "$dir" && pwd)"
         break
     fi
 done
-WIN_CACHE_ROOT="${QUILLVANE_WINDOWS_CACHE:-/var/cache/quillvane-windows}"
-WIN_QT_JOBS="${QUILLVANE_WINDOWS_QT_JOBS:-8}"
+# The machine-wide cache, where it can be written; else the user's own.
+WIN_SYSTEM_CACHE=/var/cache/quillvane-windows
+# The Qt build's parallel jobs: JOBS, as for the rest.
+WIN_QT_JOBS="${QUILLVANE_WINDOWS_QT_JOBS:-$JOBS}"
 # Raised whenever the steps below change what lands in the cache.
 WIN_RECIPE=1
 
 WIN_QT_SOURCE_PACKAGE=qtbase-opensource-src
 WIN_QT_VERSION=5.15.8
-WIN_SERIALPORT_TARBALL=qtserialport-5.15.8-src-min.tar.xz
 WIN_SERIALPORT_SHA256=47b7acda4f74f2aed557c140f37bc0f97c56e7c41ef6c5694d194f4f8c6dcfe0
 WIN_MODBUS_SOURCE_PACKAGE=libmodbus
 # The +dfsg tarball lacks wintab, hence no tablet events.
@@ -45,6 +51,22 @@ WIN_QT_FONTS=(
     /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 )
 
+# Without the serial port module's source there is no Windows stage: it is skipped (the
+# run goes on green), or, with QUILLVANE_REQUIRE_WINDOWS=1 (CI), the run fails.
+win_sources_or_skip() {
+    [ -n "$WIN_THIRD_PARTY" ] && return 0
+    local why
+    why="$WIN_SERIALPORT_TARBALL (the Qt serial port module's source) is not in"
+    why+=" $(printf '%s or ' "${WIN_THIRD_PARTY_SEARCHED[@]}" | sed 's/ or $//');"
+    why+=" set QUILLVANE_THIRD_PARTY=<folder with $WIN_SERIALPORT_TARBALL>"
+    if [ "${QUILLVANE_REQUIRE_WINDOWS:-}" = 1 ]; then
+        echo "Windows stage failed (QUILLVANE_REQUIRE_WINDOWS=1): $why" >&2
+        exit 1
+    fi
+    echo "Windows stage skipped: $why"
+    exit 0
+}
+
 # MinGW's posix-thread compilers under their plain names, whatever the alternatives say.
 win_toolbin() {
     local bin="$1"
@@ -63,14 +85,17 @@ win_toolbin() {
 win_apt_sources() { # win_apt_sources <state dir>: the private source list and parts
     local state="$1" f
     mkdir -p "$state/sources.list.d"
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list 2>/dev/null > "$state/sources.list" || true
-    for f in /etc/apt/sources.list.d/*.list; do
+    : > "$state/sources.list"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >> "$state/sources.list"
     done
     for f in /etc/apt/sources.list.d/*.sources; do
         [ -f "$f" ] && sed 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' "$f" > "$state/sources.list.d/${f##*/}"
     done
-    return 0
+    if [ ! -s "$state/sources.list" ] && [ -z "$(ls -A "$state/sources.list.d")" ]; then
+        echo "no apt sources in /etc/apt to fetch Debian's source packages from" >&2
+        return 1
+    fi
 }
 win_apt_source() { # win_apt_source <work dir> <package> <version>
     local work="$1" pkg="$2" ver="$3" state="$1/apt"
@@ -79,10 +104,19 @@ win_apt_source() { # win_apt_source <work dir> <package> <version>
     if [ ! -d "$state/lists" ]; then
         mkdir -p "$state/lists/partial"
         win_apt_sources "$state"
-        apt-get -qq "${opts[@]}" update
+        apt-get -qq "${opts[@]}" update > "$work/apt-update.log" 2>&1 || {
+            cat "$work/apt-update.log" >&2
+            echo "apt-get update of the deb-src entries ($state) failed" >&2
+            return 1
+        }
     fi
-    (cd "$work" && apt-get -qq "${opts[@]}" source --download-only "$pkg=$ver" 2>&1 |
-        grep -v '^W: Download is performed unsandboxed' || true)
+    # Run as root, apt downloads unsandboxed and says so; that note alone is not shown.
+    (cd "$work" && apt-get -qq "${opts[@]}" source --download-only "$pkg=$ver" > "$work/apt-$pkg.log" 2>&1) || {
+        grep -v '^W: Download is performed unsandboxed' "$work/apt-$pkg.log" >&2
+        echo "apt-get source $pkg=$ver failed (the version of the Debian package installed here)" >&2
+        return 1
+    }
+    grep -v '^W: Download is performed unsandboxed' "$work/apt-$pkg.log" >&2 || [ $? = 1 ]
     ls "$work/${pkg}_${ver#*:}.dsc" > /dev/null
 }
 
@@ -115,7 +149,8 @@ win_build_qtbase() { # <work> <prefix>
         > "$work/qtbase-configure.log" 2>&1) || { tail -40 "$work/qtbase-configure.log"; return 1; }
     (cd "$work/qtbase-build" && make -s -j "$WIN_QT_JOBS" > "$work/qtbase-make.log" 2>&1) \
         || { grep -m20 -B5 -E 'error|Error' "$work/qtbase-make.log"; return 1; }
-    (cd "$work/qtbase-build" && make -s install > "$work/qtbase-install.log" 2>&1)
+    (cd "$work/qtbase-build" && make -s install > "$work/qtbase-install.log" 2>&1) \
+        || { tail -40 "$work/qtbase-install.log"; return 1; }
     # Relocatable: qmake and the host tools find the prefix from here once renamed.
     printf '[Paths]\nPrefix=..\n' > "$prefix/bin/qt.conf"
 }
@@ -132,12 +167,16 @@ win_check_serialport() {
 
 win_build_serialport() { # <work> <prefix>
     local work="$1" prefix="$2" tarball="$WIN_THIRD_PARTY/$WIN_SERIALPORT_TARBALL"
+    local log="$work/serialport.log"
     mkdir -p "$work/serialport"
     tar -xJf "$tarball" -C "$work/serialport" --strip-components=1
     (cd "$work/serialport" && perl "$prefix/bin/syncqt.pl" -module QtSerialPort \
-        -version "$WIN_QT_VERSION" -outdir "$work/serialport" "$work/serialport" > /dev/null 2>&1)
-    (cd "$work/serialport" && "$prefix/bin/qmake" > /dev/null 2>&1 && make -s -j "$JOBS" > /dev/null 2>&1 \
-        && make -s install > /dev/null)
+        -version "$WIN_QT_VERSION" -outdir "$work/serialport" "$work/serialport" \
+        && "$prefix/bin/qmake" && make -s -j "$JOBS" && make -s install) > "$log" 2>&1 || {
+        tail -60 "$log"
+        echo "the serial port module's build failed (the lines above end its log)" >&2
+        return 1
+    }
 }
 
 win_build_libmodbus() { # <work> <prefix>
@@ -172,10 +211,62 @@ Cflags: -I\${includedir} -I\${includedir}/modbus
 EOF
 }
 
+# A folder this user can create and write in.
+win_writable() { # <dir>
+    local probe
+    mkdir -p "$1" 2> /dev/null && probe="$(mktemp -p "$1" .write-check.XXXXXX 2> /dev/null)" && rm -f "$probe"
+}
+
+# Sets WIN_CACHE_ROOT: the folder named by QUILLVANE_WINDOWS_CACHE, else the machine's
+# (/var/cache/quillvane-windows), else (a user who cannot write there) the user's own.
+win_cache_root() {
+    if [ -n "${QUILLVANE_WINDOWS_CACHE:-}" ]; then
+        WIN_CACHE_ROOT="$QUILLVANE_WINDOWS_CACHE"
+    elif win_writable "$WIN_SYSTEM_CACHE"; then
+        WIN_CACHE_ROOT="$WIN_SYSTEM_CACHE"
+    else
+        WIN_CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quillvane-windows"
+    fi
+    if ! win_writable "$WIN_CACHE_ROOT"; then
+        echo "The Windows build's cache folder $WIN_CACHE_ROOT cannot be written: set QUILLVANE_WINDOWS_CACHE to a folder you can write" >&2
+        exit 1
+    fi
+    WIN_CACHE_ROOT="$(cd "$WIN_CACHE_ROOT" && pwd)"
+}
+
+# What killed builds of <key> left: stages and work folders whose run is gone, and a
+# folder under the key without its "complete" mark (no run uses such a folder). Called
+# holding the key's lock; a folder of a live run (an older script's, which builds
+# without the lock) is left alone.
+win_remove_leftovers() { # <key>
+    local key="$1" dir pid
+    for dir in "$WIN_CACHE_ROOT/.$key.partial."* "$WIN_CACHE_ROOT/.$key.work."*; do
+        [ -e "$dir" ] || continue
+        pid="${dir##*.}"
+        if [[ "$pid" =~ ^[0-9]+$ ]] && [ -d "/proc/$pid" ]; then
+            continue
+        fi
+        echo "   removing $dir (left by a run that is gone)"
+        rm -rf "$dir"
+    done
+    if [ -e "$WIN_CACHE_ROOT/$key" ] && [ ! -f "$WIN_CACHE_ROOT/$key/complete" ]; then
+        echo "   removing $WIN_CACHE_ROOT/$key (incomplete)"
+        rm -rf "${WIN_CACHE_ROOT:?}/$key"
+    fi
+}
+
 # Sets WIN_CACHE_DIR to a complete cache for the current key, building it if needed.
+#
+# A cache under its key is complete and is never removed: runs use it without a lock.
+# A build holds the key's lock (flock) from start to end: a second run waits for it
+# and then finds the cache complete. Holding the lock, a run removes what a killed run
+# left (win_remove_leftovers), builds in a stage beside the cache and renames the stage
+# onto the key: rename never nests the stage inside an existing folder, and readers see
+# the whole cache or none.
 win_cache_ensure() {
     local key
     key="$(win_cache_key)"
+    win_cache_root
     WIN_CACHE_DIR="$WIN_CACHE_ROOT/$key"
     WIN_QT_PREFIX="$WIN_CACHE_DIR/qt"
     WIN_MODBUS_PREFIX="$WIN_CACHE_DIR/libmodbus"
@@ -184,12 +275,22 @@ win_cache_ensure() {
         return 0
     fi
     win_check_serialport
-    mkdir -p "$WIN_CACHE_ROOT"
-    local stage="$WIN_CACHE_ROOT/.$key.partial.$$" work
-    work="$(mktemp -d "${TMPDIR:-/tmp}/quillvane-windows-work.XXXXXX")"
-    rm -rf "$stage"
-    mkdir -p "$stage"
-    # A failed or interrupted build leaves nothing under the key.
+    local lock
+    exec {lock}>> "$WIN_CACHE_ROOT/.$key.lock"
+    if ! flock -n "$lock"; then
+        echo "   another run is building this cache; waiting for it ($WIN_CACHE_ROOT/.$key.lock)"
+        flock "$lock"
+    fi
+    if [ -f "$WIN_CACHE_DIR/complete" ]; then
+        exec {lock}>&-
+        echo "   built by the other run"
+        return 0
+    fi
+    win_remove_leftovers "$key"
+    local stage="$WIN_CACHE_ROOT/.$key.partial.$$" work="$WIN_CACHE_ROOT/.$key.work.$$"
+    mkdir "$stage" "$work"
+    # A failed build leaves nothing under the key; one killed outright leaves its
+    # folders to the next run.
     trap 'rm -rf "'"$stage"'" "'"$work"'"' EXIT
     local t0=$SECONDS
     echo "   building Qt $WIN_QT_VERSION (base) for $WIN_TRIPLET into a new cache (about 10 minutes)"
@@ -202,14 +303,10 @@ win_cache_ensure() {
     cp "${WIN_QT_FONTS[@]}" "$stage/qt/lib/fonts/"
     WIN_KEY_DESC_FILE="$stage/key.txt" win_cache_key > /dev/null
     touch "$stage/complete"
-    if [ -f "$WIN_CACHE_DIR/complete" ]; then
-        rm -rf "$stage" # another run finished the same cache meanwhile; it may be in use
-    else
-        rm -rf "$WIN_CACHE_DIR"
-        mv "$stage" "$WIN_CACHE_DIR"
-    fi
+    mv -T "$stage" "$WIN_CACHE_DIR"
     rm -rf "$work"
     trap - EXIT
+    exec {lock}>&-
     echo "   cache built in $((SECONDS - t0)) s"
 }
 

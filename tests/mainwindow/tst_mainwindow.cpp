@@ -272,6 +272,7 @@ void TestMainWindow::build()
 
     // Title bar: name and version, window icon, minimise / maximise / close shown.
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("mTitleLabel"))->text(), QStringLiteral("Quillvane v1.1.12"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quillvane v1.1.12"));
     QLabel *icon = w.findChild<QLabel *>(QStringLiteral("mIconLabel"));
     QVERIFY(!icon->isHidden());
     QVERIFY(!icon->pixmap(Qt::ReturnByValue).isNull());

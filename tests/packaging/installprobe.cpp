@@ -165,8 +165,12 @@ void InstallProbe::manualOpensFromTheInstalledFolder()
         w.insertSerialDeviceList(devInfo);
     w.showConnectState(state, QString());
 
+    // Rows join the table over later turns of the event loop when earlier work used up
+    // the turn, as on a slow machine or under wine: wait for the row and its button.
     QTableWidget *table = w.findChild<QTableWidget *>();
+    QTRY_VERIFY(table->rowCount() == 1 && table->cellWidget(0, manualColumn));
     QPushButton *manual = table->cellWidget(0, manualColumn)->findChild<QPushButton *>();
+    QVERIFY(manual);
     table->scrollToItem(table->item(0, 0));
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
     QVERIFY(manual->isVisible());

@@ -10,6 +10,14 @@
 # program and the Start-menu entry are in place, the program starts, the probe passes
 # from the installed folder, and the uninstaller removes all of it.
 # Runs under its own X server (xvfb-run): the packages carry the windows platform only.
+#
+# A broken package must fail, not hang: every wine run has a time limit, after which
+# the prefix's wineserver and all its programs are killed (an error box of Qt's or of
+# wine's waits for a click for ever). "The program starts" means its main window, by
+# its title and size, is on the screen: under wine every process owns helper windows
+# of the program's class, and Qt's error box when a plugin cannot load is one too.
+# Wine's menu builder is off: it would leave launchers for the prefixes, deleted
+# afterwards, under $HOME; everything else stays in the test's temporary folder.
 set -eu
 
 build="$(cd "$1" && pwd)"
@@ -21,8 +29,17 @@ if [ -z "${QUILLVANE_PACKAGE_TEST_DISPLAY:-}" ]; then
 fi
 
 unset WINEPATH QT_QPA_PLATFORM
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Seconds: a prefix made, the main window shown, the probe run, an install or uninstall.
+boot_limit=180
+window_limit=60
+probe_limit=180
+setup_limit=180
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+# The main window's title (CMainWindow::createTitleBar) and its least size.
+title="Quillvane v$version"
+min_width=900
+min_height=500
 qt="$(sed -n 's/^QUILLVANE_WINDOWS_QT:PATH=//p' "$build/CMakeCache.txt")"
 zip="$build/quillvane-$version-win64.zip"
 installer="$build/quillvane-$version-win64.exe"
@@ -33,13 +50,16 @@ for f in "$zip" "$installer" "$probe" "$status" "$qt/bin/Qt5Test.dll"; do
 done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillvane-wintest.XXXXXX")"
+# Wine's server sockets and the helpers' status files go under TMPDIR: into the
+# temporary folder too, so that a run killed at its time limit leaves nothing in /tmp.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
+# Programs run with their working folder outside the package.
+cd "$work"
 cleanup() {
     for p in "$work"/prefix-*; do
         [ -d "$p" ] || continue
         WINEPREFIX="$p" wineserver -k 2> /dev/null || true
-        # Debian's wineserver keeps its socket folder under TMPDIR, named in the prefix.
-        server="$(cat "$p/wineserver" 2> /dev/null || true)"
-        [ -n "$server" ] && rm -rf "${TMPDIR:-/tmp}/$server"
     done
     rm -rf "$work"
 }
@@ -50,32 +70,92 @@ fail() {
     exit 1
 }
 
-fresh_prefix() { # <name>
-    export WINEPREFIX="$work/prefix-$1"
-    "$wine_run" --boot
+# Kills every program of the current prefix and its server.
+kill_prefix() {
+    wineserver -k 2> /dev/null || true
+    timeout 30 wineserver -w 2> /dev/null || true
 }
 
-# Starts the program in <folder>, waits for its window, then ends it.
+# Runs a command with a time limit, its output into <log> if one is named; past the
+# limit the prefix's programs are killed and the test fails. Otherwise the command's
+# status is returned.
+limited() { # <seconds> <what> <log file, or -> <command> [args...]
+    secs="$1" what="$2" log="$3"
+    shift 3
+    rc=0
+    if [ "$log" = - ]; then
+        timeout -k 10 "$secs" "$@" || rc=$?
+    else
+        timeout -k 10 "$secs" "$@" > "$log" 2>&1 || rc=$?
+    fi
+    if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+        kill_prefix
+        [ "$log" = - ] || cat "$log" >&2
+        fail "$what: not done after $secs s"
+    fi
+    return "$rc"
+}
+
+# Waits for the prefix's programs to end, within the limit.
+programs_end() { # <what>
+    limited 60 "$1 (programs still running)" - wineserver -w
+}
+
+fresh_prefix() { # <name>
+    export WINEPREFIX="$work/prefix-$1"
+    limited "$boot_limit" "wine prefix $1" - "$wine_run" --boot
+}
+
+# The id of a viewable top-level window titled "$title" of at least the least size,
+# if there is one.
+main_window() {
+    xwininfo -root -tree 2> /dev/null | grep -F "\"$title\":" | while read -r id rest; do
+        info="$(xwininfo -id "$id" 2> /dev/null)" || continue
+        echo "$info" | grep -q 'Map State: IsViewable' || continue
+        w="$(echo "$info" | sed -n 's/^ *Width: //p')"
+        h="$(echo "$info" | sed -n 's/^ *Height: //p')"
+        [ "${w:-0}" -ge "$min_width" ] && [ "${h:-0}" -ge "$min_height" ] || continue
+        echo "$id"
+        break
+    done
+}
+
+# Starts the program in <folder>, waits for its main window, then ends it.
 program_starts() { # <unix folder of quillvane.exe>
-    (cd "$work" && wine "$1/quillvane.exe" > "$work/program.log" 2>&1 &)
-    i=0
-    until xwininfo -root -tree 2> /dev/null | grep -qi '"quillvane'; do
-        i=$((i + 1))
-        [ $i -le 60 ] || { cat "$work/program.log" >&2; fail "no window from $1/quillvane.exe"; }
+    timeout -k 10 $((window_limit + 30)) wine "$1/quillvane.exe" > "$work/program.log" 2>&1 &
+    pid=$!
+    start=$(date +%s)
+    until [ -n "$(main_window)" ]; do
+        if ! kill -0 "$pid" 2> /dev/null; then
+            rc=0
+            wait "$pid" || rc=$?
+            kill_prefix
+            cat "$work/program.log" >&2
+            fail "$1/quillvane.exe ended (status $rc) without showing its main window"
+        fi
+        if [ $(($(date +%s) - start)) -ge "$window_limit" ]; then
+            echo "windows on the screen:" >&2
+            xwininfo -root -tree 2> /dev/null | grep -i 'quillvane' >&2 || true
+            kill_prefix
+            cat "$work/program.log" >&2
+            fail "no main window \"$title\" of at least ${min_width}x$min_height from $1/quillvane.exe within $window_limit s"
+        fi
         sleep 0.5
     done
     wineserver -k
-    wineserver -w
+    programs_end "the program"
+    wait "$pid" || true
 }
 
 # The probe and the Qt Test DLL go beside the program for the run, then go again.
 probe_passes() { # <unix folder of quillvane.exe>
     cp "$probe" "$qt/bin/Qt5Test.dll" "$1/"
     rc=0
-    (cd "$work" && "$wine_run" --status "$status" "$1/quillvane_installprobe.exe") > "$work/probe.log" 2>&1 || rc=$?
+    limited "$probe_limit" "install probe in $1" "$work/probe.log" \
+        "$wine_run" --status "$status" "$1/quillvane_installprobe.exe" || rc=$?
     rm -f "$1/quillvane_installprobe.exe" "$1/Qt5Test.dll"
-    wineserver -w
-    [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; fail "install probe in $1 (status $rc)"; }
+    [ "$rc" = 0 ] || { cat "$work/probe.log" >&2; kill_prefix; fail "install probe in $1 (status $rc)"; }
+    programs_end "the install probe"
 }
 
 # quillvane.exe carries its icon (what Explorer, the taskbar and the shortcuts show,
@@ -112,7 +192,7 @@ licenses_present() { # <unix folder of quillvane.exe> <package>
 }
 
 registry_key_exists() { # <key>
-    wine reg query "$1" > /dev/null 2>&1
+    timeout 60 wine reg query "$1" > /dev/null 2>&1
 }
 
 echo "-- zip: unpacked into a fresh prefix"
@@ -134,8 +214,8 @@ echo "   icon and version resources, licences, starts, probe passed"
 
 echo "-- installer: silent install, run, uninstall in a fresh prefix"
 fresh_prefix installer
-(cd "$work" && wine "$installer" /S)
-wineserver -w
+limited "$setup_limit" "silent install" - wine "$installer" /S
+programs_end "the installer"
 installed="$WINEPREFIX/drive_c/Program Files/Quillvane"
 [ -f "$installed/quillvane.exe" ] || fail "nothing installed in C:\\Program Files\\Quillvane"
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
@@ -145,10 +225,15 @@ licenses_present "$installed" installer
 registry_key_exists 'HKLM\Software\Quillvane' || fail "no HKLM\\Software\\Quillvane after install"
 program_starts "$installed"
 probe_passes "$installed"
-(cd "$work" && wine "$installed/Uninstall.exe" /S)
-wineserver -w
+limited "$setup_limit" "silent uninstall" - wine "$installed/Uninstall.exe" /S
+programs_end "the uninstaller"
 [ ! -e "$installed/quillvane.exe" ] || fail "the uninstaller left the program"
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls "$installed")"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
 ! registry_key_exists 'HKLM\Software\Quillvane' || fail "the uninstaller left HKLM\\Software\\Quillvane"
 echo "   installed, licences, starts, probe passed, uninstalled, registry clean"
+
+# No launcher, menu or file association of wine's made for the test's prefixes.
+left="$(grep -rlsF "$work" "$HOME/.local/share/applications" "$HOME/.config/menus" \
+    "$HOME/.local/share/desktop-directories" "$HOME/.local/share/mime" 2> /dev/null || true)"
+[ -z "$left" ] || fail "wine's menu entries for the test's prefixes left under \$HOME: $left"
