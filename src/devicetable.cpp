@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QTimerEvent>
 
@@ -345,27 +346,35 @@ void CDeviceTable::timerEvent(QTimerEvent *event)
 
 QVector<int> CDeviceTable::placement() const
 {
+    // In content coordinates: a scroll moves only the rows in view (followScroll). The row
+    // height comes last.
+    QHeaderView *header = horizontalHeader();
     QVector<int> out;
     out.reserve(2 * columnCount() + 2);
     for (int column = 0; column < columnCount(); ++column)
-        out << columnViewportPosition(column) << columnWidth(column);
-    out << rowViewportPosition(0) << verticalHeader()->defaultSectionSize();
+        out << header->sectionPosition(column) << header->sectionSize(column);
+    // Right to left, columns are placed from the view's right edge.
+    out << (isRightToLeft() ? viewport()->width() : 0) << verticalHeader()->defaultSectionSize();
     return out;
 }
 
-void CDeviceTable::updateEditorGeometries()
+QPair<int, int> CDeviceTable::rowsInViewAt(int offset) const
 {
-    if (placement() != mPlacedWith) {
-        // Columns or scroll position changed: every cell widget moves. The base class
-        // may run a pending layout first, which comes back here.
-        QTableWidget::updateEditorGeometries();
-        mPlacedWith = placement();
-        mPlacedRows = rowCount();
+    // Every row has the default height here, as in rowsInView.
+    const int height = qMax(1, verticalHeader()->defaultSectionSize());
+    const int first = qMax(0, offset / height);
+    const int last = qMin(rowCount() - 1, (offset + viewport()->height() - 1) / height);
+    return qMakePair(first, last);
+}
+
+void CDeviceTable::placeRows(int first, int last)
+{
+    if (first > last)
         return;
-    }
-    // Only rows added since the last placing; the others are where they belong.
+    if (mRowTops.size() < rowCount())
+        mRowTops.resize(rowCount());
     QStyleOptionViewItem option = viewOptions();
-    for (int row = mPlacedRows; row < rowCount(); ++row) {
+    for (int row = first; row <= last; ++row) {
         for (int column = 0; column < columnCount(); ++column) {
             const QModelIndex index = model()->index(row, column);
             QWidget *widget = indexWidget(index);
@@ -379,8 +388,111 @@ void CDeviceTable::updateEditorGeometries()
                 widget->hide();
             }
         }
+        mRowTops[row] = rowViewportPosition(row);
     }
+}
+
+void CDeviceTable::followScroll(bool columnsChanged)
+{
+    const QPoint offsets(horizontalHeader()->offset(), verticalHeader()->offset());
+    if (offsets == mPlacedOffsets && !columnsChanged)
+        return;
+    // Moving every cell widget with the view, as QWidget::scroll does, costs a move event
+    // each, seven a row. The rows in view before the scroll and after it are placed; the
+    // others were out of view and stay so where they are, which the columns do not change.
+    const QPair<int, int> wasInView = rowsInViewAt(mPlacedOffsets.y());
+    const QPair<int, int> inView = rowsInViewAt(offsets.y());
+    mPlacedOffsets = offsets;
+    if (wasInView.second < inView.first || inView.second < wasInView.first) {
+        placeRows(wasInView.first, qMin(wasInView.second, mPlacedRows - 1));
+        placeRows(inView.first, qMin(inView.second, mPlacedRows - 1));
+    } else {
+        placeRows(qMin(wasInView.first, inView.first), qMin(qMax(wasInView.second, inView.second), mPlacedRows - 1));
+    }
+}
+
+void CDeviceTable::updateEditorGeometries()
+{
+    const QVector<int> now = placement();
+    if (now.size() != mPlacedWith.size() || now.last() != mPlacedWith.last()) {
+        // Nothing placed yet, rows put in or taken out above others, other columns or
+        // another row height: every cell widget moves. The base class may run a pending layout first,
+        // which comes back here.
+        QTableWidget::updateEditorGeometries();
+        mPlacedWith = placement();
+        mPlacedOffsets = QPoint(horizontalHeader()->offset(), verticalHeader()->offset());
+        mPlacedRows = rowCount();
+        mRowTops.resize(rowCount());
+        for (int row = 0; row < rowCount(); ++row)
+            mRowTops[row] = rowViewportPosition(row);
+        mPlacedHeight = viewport()->height();
+        return;
+    }
+    // Other columns: the rows in view take them now, the others as they come into view.
+    // A layout may also set the headers' offsets without a scroll (rows added under a
+    // view scrolled to its end).
+    const bool columnsChanged = now != mPlacedWith;
+    mPlacedWith = now;
+    followScroll(columnsChanged);
+    if (viewport()->height() != mPlacedHeight) {
+        // A taller view may take in the places that rows out of view were left at: those
+        // rows go where they belong now, out of view, and the rows in view into their
+        // cells.
+        const int height = viewport()->height();
+        const int rowHeight = verticalHeader()->defaultSectionSize();
+        const QPair<int, int> inView = rowsInViewAt(verticalHeader()->offset());
+        for (int row = 0; row < qMin(mPlacedRows, mRowTops.size()); ++row) {
+            const int top = mRowTops.at(row);
+            if ((row >= inView.first && row <= inView.second) || (top < height && top + rowHeight > 0))
+                placeRows(row, row);
+        }
+        mPlacedHeight = height;
+    }
+    // Rows added since the last placing; the others are where they belong.
+    placeRows(mPlacedRows, rowCount() - 1);
     mPlacedRows = rowCount();
+}
+
+void CDeviceTable::scrollContentsBy(int dx, int dy)
+{
+    // What the base class does beside moving the view's contents (ending a pending
+    // automatic scroll, repainting the regions already marked at their places before
+    // the scroll), for a scroll of nothing.
+    QTableWidget::scrollContentsBy(0, 0);
+    QHeaderView *columns = horizontalHeader();
+    QHeaderView *rows = verticalHeader();
+    const int oldColumnOffset = columns->offset();
+    const int oldRowOffset = rows->offset();
+    // The headers follow the scroll bars, by pixel or to a section's start as the
+    // scroll mode has it.
+    const auto follow = [](QHeaderView *header, const QScrollBar *bar, ScrollMode mode) {
+        if (mode == ScrollPerPixel)
+            header->setOffset(bar->value());
+        else if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            header->setOffsetToLastSection();
+        else
+            header->setOffsetToSectionPosition(bar->value());
+    };
+    if (dx)
+        follow(columns, horizontalScrollBar(), horizontalScrollMode());
+    if (dy)
+        follow(rows, verticalScrollBar(), verticalScrollMode());
+    dx = isRightToLeft() ? columns->offset() - oldColumnOffset : oldColumnOffset - columns->offset();
+    dy = oldRowOffset - rows->offset();
+    if (!dx && !dy)
+        return;
+
+    followScroll();
+    // The view's contents, without its children.
+    viewport()->scroll(dx, dy, viewport()->rect());
+    // As the base class does: the grid line drawn at the old first row's top when there is
+    // no header above it.
+    if (showGrid()) {
+        if (dy > 0 && columns->isHidden())
+            viewport()->update(0, dy, viewport()->width(), dy);
+        if (dx > 0 && rows->isHidden())
+            viewport()->update(dx, 0, dx, viewport()->height());
+    }
 }
 
 std::optional<DeviceRow> DeviceRow::fromLine(const QString &line, bool ethernet)

@@ -3,6 +3,8 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QPair>
+#include <QPoint>
 #include <QString>
 #include <QTableWidget>
 #include <QVector>
@@ -81,10 +83,12 @@ QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button);
 // The device table of the main window. A plain QTableWidget spends, on every inserted
 // row, time that grows with the rows already there: it measures its contents-sized
 // columns over the whole table and places the cell widgets of every row again. This
-// one keeps the widest cell of each column as cells are set, and places only the cell
-// widgets of new rows while the columns and the scroll position stay as they were, and
-// does not repaint its view for rows added below it; rows that stream in below the view
-// are laid out together a few times a second.
+// one keeps the widest cell of each column as cells are set, places the cell widgets of
+// new rows alone, and does not repaint its view for rows added below it; rows that
+// stream in below the view are laid out together a few times a second. A scroll or a
+// column that widens moves only the cell widgets of the rows in view (before or after
+// the scroll), where a plain table moves every one; the others wait out of view and are
+// placed as they come into it.
 class CDeviceTable : public QTableWidget
 {
 public:
@@ -119,6 +123,7 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent *event) override;
     void doItemsLayout() override;
     void reset() override;
@@ -131,10 +136,17 @@ private:
     int headerWidth(int column);
     // The cell's text is wider than the room the cell gives it.
     bool textElided(const QModelIndex &index) const;
-    // What the cell widgets' places depend on: column places and widths, row height
-    // and the scroll offset.
+    // What the cell widgets' places depend on besides the scroll offsets: column places
+    // and widths, then the row height.
     QVector<int> placement() const;
     bool rowsInView(int first, int last) const;
+    // Rows in view at the vertical scroll offset, as first and last; none when first > last.
+    QPair<int, int> rowsInViewAt(int offset) const;
+    // Places the cell widgets of the rows from first to last in their cells.
+    void placeRows(int first, int last);
+    // Places the rows in view at the offsets the cell widgets were placed at and at the
+    // headers' offsets now, when those differ or the columns changed.
+    void followScroll(bool columnsChanged = false);
 
     QVector<int> mContentWidths;
     // Per column: width of its header text (-1 until measured), whether a cell of it
@@ -143,6 +155,14 @@ private:
     QVector<bool> mTextColumns;
     QVector<bool> mStretchColumns;
     QVector<int> mPlacedWith;
+    // The headers' offsets the rows in view were placed at.
+    QPoint mPlacedOffsets;
+    // Per row, the top its cell widgets were last placed at, in view coordinates. A scroll
+    // leaves the widgets of rows out of view where they were, out of view; a taller view
+    // may bring some of those places into it.
+    QVector<int> mRowTops;
+    // The view's height when the rows out of view were last known to be outside it.
+    int mPlacedHeight = -1;
     // Rows below this one have cell widgets not yet placed.
     int mPlacedRows = 0;
     // Since the last items layout, nothing changed but rows added below the view; the

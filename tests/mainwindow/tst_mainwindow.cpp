@@ -224,6 +224,7 @@ private slots:
     void cutTextsEndInEllipsisWithTooltip();
     void burstOfRowsJoinsOverTurns();
     void lookupsDuringBurstLeaveItWaiting();
+    void cellWidgetsFollowKeyScrolls();
     void selectedRowKeepsIconsReadable_data();
     void selectedRowKeepsIconsReadable();
     void toolBarShortcuts_data();
@@ -1187,6 +1188,97 @@ void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
     QCOMPARE(table->currentIndex().row(), laidOut - 1);
     QTRY_VERIFY(!monitor->hasQueuedLines());
     checkEntries();
+}
+
+// Keys that scroll the table while a burst of rows joins it, and after it: the cell
+// widgets of the rows in view sit in their cells, those of the rows out of view outside
+// the view, also once the view grows taller.
+void TestMainWindow::cellWidgetsFollowKeyScrolls()
+{
+    CMainWindow &w = mWin->w;
+    w.resize(935, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTableWidget *table = mWin->table();
+    table->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([table] { return table->hasFocus(); }));
+    const int rows = 1500;
+    announceBurst(w, rows);
+    QTRY_COMPARE(table->cellWidget(0, NWK_COL_TEST)->geometry(),
+                 table->visualRect(table->model()->index(0, NWK_COL_TEST)));
+
+    // Every row's cell widgets, against where its cells are now.
+    const auto check = [table](const char *when) {
+        const QRect view = table->viewport()->rect();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QRect rowRect = table->visualRect(table->model()->index(row, 0));
+            const bool inView = rowRect.bottom() >= 0 && rowRect.top() < view.height();
+            for (int column = NWK_COL_LIGHT; column < table->columnCount(); ++column) {
+                QWidget *cell = table->cellWidget(row, column);
+                if (!cell)
+                    continue;
+                const QString where = QStringLiteral("%1: row %2, column %3").arg(when).arg(row).arg(column);
+                if (inView) {
+                    QVERIFY2(cell->isVisibleTo(table), qPrintable(where));
+                    QVERIFY2(cell->geometry() == table->visualRect(table->model()->index(row, column)),
+                             qPrintable(where));
+                } else {
+                    QVERIFY2(!cell->geometry().intersects(view), qPrintable(where));
+                }
+            }
+        }
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_PageUp, Qt::NoModifier},
+                {Qt::Key_PageUp, Qt::NoModifier},   {Qt::Key_Home, Qt::ControlModifier},
+                {Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_End, Qt::ControlModifier}};
+    int presses = 0;
+    while (table->rowCount() < rows) {
+        QTest::keyClick(table, keys[presses % 6].key, keys[presses % 6].modifiers);
+        ++presses;
+        check("during the burst, after a key");
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(10);
+        check("during the burst, a turn later");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY2(presses >= 2, "the burst over before the keys");
+    QTest::qWait(200);
+    for (const auto &key : keys) {
+        QTest::keyClick(table, key.key, key.modifiers);
+        check("after the burst");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+
+    // Taller, at the end of the rows and then in their middle.
+    const int height = table->viewport()->height();
+    w.resize(935, 900);
+    QTRY_VERIFY(table->viewport()->height() > height + 100);
+    QCoreApplication::processEvents();
+    check("taller");
+    if (QTest::currentTestFailed())
+        return;
+    w.resize(935, 550);
+    QTRY_COMPARE(table->viewport()->height(), height);
+    QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+    for (int n = 0; n < 4; ++n)
+        QTest::keyClick(table, Qt::Key_PageDown);
+    QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+    for (int n = 0; n < 10; ++n)
+        QTest::keyClick(table, Qt::Key_PageUp);
+    check("scrolled back");
+    if (QTest::currentTestFailed())
+        return;
+    w.resize(935, 900);
+    QTRY_VERIFY(table->viewport()->height() > height + 100);
+    QCoreApplication::processEvents();
+    check("taller again");
 }
 
 // A name too long for its cell: drawn shortened with "…", shown whole as the cell's
