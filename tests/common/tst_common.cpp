@@ -117,13 +117,16 @@ void TestCommon::devNameSize_data()
     QTest::newRow("empty") << QString() << 0 << 0;
     QTest::newRow("letter and ten chinese") << QStringLiteral("A一二三四五六七八九十") << 21 << 0;
     QTest::newRow("GB2312 symbol") << QStringLiteral("1·2") << 4 << 0;
-    QTest::newRow("emoji between letters") << QStringLiteral("ab\U0001F600cd") << 5 << 1;
-    QTest::newRow("korean syllable") << QStringLiteral("a한b") << 3 << 1;
+    // What the codec writes for a character it has no bytes for, and for "€", is the
+    // platform's (a substitute byte or nothing; 80 or A2 E3): only the count of such
+    // characters is checked there (-1), the name field refuses them all.
+    QTest::newRow("emoji between letters") << QStringLiteral("ab\U0001F600cd") << -1 << 1;
+    QTest::newRow("korean syllable") << QStringLiteral("a한b") << -1 << 1;
     // Written by the codec, but not GB2312: a GB2312 device would keep other text.
     QTest::newRow("GBK beyond GB2312") << QStringLiteral("丂體") << 4 << 2;
-    QTest::newRow("euro sign, GBK's one byte") << QStringLiteral("€") << 1 << 1;
+    QTest::newRow("euro sign") << QStringLiteral("€") << -1 << 1;
     QTest::newRow("user-defined row") << QString(QChar(0xE000)) << 2 << 1;
-    QTest::newRow("replacement character") << QString(QChar(QChar::ReplacementCharacter)) << 1 << 1;
+    QTest::newRow("replacement character") << QString(QChar(QChar::ReplacementCharacter)) << -1 << 1;
 }
 
 void TestCommon::devNameSize()
@@ -132,7 +135,8 @@ void TestCommon::devNameSize()
     QFETCH(int, bytes);
     QFETCH(int, nonGb2312);
     const DevNameSize size = ::devNameSize(name);
-    QCOMPARE(size.bytes, bytes);
+    if (bytes >= 0)
+        QCOMPARE(size.bytes, bytes);
     QCOMPARE(size.nonGb2312, nonGb2312);
 }
 
