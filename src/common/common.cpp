@@ -75,14 +75,43 @@ void forEachNameCharacter(const QString &name, Take take)
     }
 }
 
-// GB2312's double bytes: rows 1-9 and 16-87, each of 94 cells from 0xA1.
+// GB2312's double bytes: the cells its rows 1-9 and 16-87 assign. The codec is GBK,
+// which fills some of the empty cells (the Windows build's codec writes "€" as A2 E3); a
+// GB2312 device keeps those as something else.
 bool isGb2312DoubleByte(const QByteArray &bytes)
 {
     if (bytes.size() != 2)
         return false;
     const auto lead = quint8(bytes.at(0));
     const auto trail = quint8(bytes.at(1));
-    return ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && trail >= 0xA1 && trail <= 0xFE;
+    if (trail < 0xA1 || trail > 0xFE)
+        return false;
+    // Trail ranges of the symbol rows 0xA1-0xA9; the hanzi rows are whole but for
+    // the last cells of 0xD7.
+    struct Cells {
+        quint8 first, last;
+    };
+    static const QVector<QVector<Cells>> symbolRows = {
+        {{0xA1, 0xFE}},
+        {{0xB1, 0xE2}, {0xE5, 0xEE}, {0xF1, 0xFC}},
+        {{0xA1, 0xFE}},
+        {{0xA1, 0xF3}},
+        {{0xA1, 0xF6}},
+        {{0xA1, 0xB8}, {0xC1, 0xD8}},
+        {{0xA1, 0xC1}, {0xD1, 0xF1}},
+        {{0xA1, 0xBA}, {0xC5, 0xE9}},
+        {{0xA4, 0xEF}},
+    };
+    if (lead >= 0xA1 && lead <= 0xA9) {
+        for (const Cells &cells : symbolRows.at(lead - 0xA1)) {
+            if (trail >= cells.first && trail <= cells.last)
+                return true;
+        }
+        return false;
+    }
+    if (lead == 0xD7)
+        return trail <= 0xF9;
+    return lead >= 0xB0 && lead <= 0xF7;
 }
 } // namespace
 

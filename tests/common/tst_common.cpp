@@ -117,6 +117,9 @@ void TestCommon::devNameSize_data()
     QTest::newRow("empty") << QString() << 0 << 0;
     QTest::newRow("letter and ten chinese") << QStringLiteral("A一二三四五六七八九十") << 21 << 0;
     QTest::newRow("GB2312 symbol") << QStringLiteral("1·2") << 4 << 0;
+    QTest::newRow("GB2312 circled and roman numerals") << QStringLiteral("①Ⅻ") << 4 << 0;
+    // GBK's vertical forms, in a cell GB2312 leaves empty.
+    QTest::newRow("empty cell of a symbol row") << QStringLiteral("\uFE35") << 2 << 1;
     // What the codec writes for a character it has no bytes for, and for "€", is the
     // platform's (a substitute byte or nothing; 80 or A2 E3): only the count of such
     // characters is checked there (-1), the name field refuses them all.
