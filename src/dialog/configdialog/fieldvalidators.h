@@ -8,16 +8,16 @@
 
 class QLineEdit;
 
-// The validators of the fields of the connection and settings dialogs. A field with one
-// refuses a keystroke, an input-method commit or a paste whole, shows the refusal with
-// the red frame of the refused-input component, and its tooltip says what it takes.
+// The validators of the fields of the search, lock and settings dialogs. A field with
+// one refuses a keystroke, an input-method commit or a paste whole, shows the refusal
+// with the red frame of the refused-input component, and its tooltip says what it takes.
 //
 // A field judges what an edit adds to the text the program last put into it
 // (showFieldText, empty at first), not its text as a whole: a value read from a device
 // shows whole and may stay or be deleted, but nothing the field does not take is added.
-// Judging against that text rather than the one held before each edit keeps an undo
-// back to it from counting as a refusal: an edit that holds a text its validator
-// refuses takes every further keystroke unchecked.
+// It is judged against that text, not the one held before each edit: an undo (Ctrl+Z)
+// puts an earlier text back without a check, and a line edit holding a text its
+// validator refuses takes every further change unchecked.
 class CFieldValidator : public QValidator
 {
     Q_OBJECT
