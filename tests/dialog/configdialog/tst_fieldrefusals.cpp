@@ -102,10 +102,13 @@ void TestFieldRefusals::refusalShows_data()
     QTest::addColumn<QString>("tip");
 
     const Field octet1 = {"search, Ethernet", "m_searchIpLEdit1", "IP地址每段为0到255的整数"};
+    const Field octet2 = {"search, Ethernet", "m_searchIpLEdit2", "IP地址每段为0到255的整数"};
+    const Field octet3 = {"search, Ethernet", "m_searchIpLEdit3", "IP地址每段为0到255的整数"};
     const Field octet4 = {"search, Ethernet", "m_searchIpLEdit4", "IP地址每段为0到255的整数"};
     const Field firstId = {"search, serial", "m_serialIdLEdit1", "Modbus地址为1到255的整数"};
     const Field lastId = {"search, serial", "m_serialIdLEdit2", "Modbus地址为1到255的整数"};
     const Field code1 = {"lock", "m_securityCodeLEdit1", "每个密码框1位字母或数字"};
+    const Field code2 = {"lock", "m_securityCodeLEdit2", "每个密码框1位字母或数字"};
     const Field code3 = {"lock", "m_securityCodeLEdit3", "每个密码框1位字母或数字"};
     const Field code4 = {"lock", "m_securityCodeLEdit4", "每个密码框1位字母或数字"};
     const Field ip = {"basic", "ipAddrLEdit", addressTip("IP地址")};
@@ -137,12 +140,15 @@ void TestFieldRefusals::refusalShows_data()
     } rows[] = {
         {octet1, "keys", "25", "6", "25", true},
         {octet1, "paste", "", "1.2", "", true},
+        {octet2, "keys", "1", "a", "1", true},
+        {octet3, "paste", "", "-1", "", true},
         {octet4, "keys", "0", "1", "0", true},
         {octet4, "input method", "", QStringLiteral("８"), "", true},
         {octet1, "keys", "", "192", "192", false},
         {firstId, "keys", "", "0", "", true},
         {lastId, "paste", "", "300", "", true},
         {code1, "keys", "a", "b", "a", true},
+        {code2, "keys", "", " ", "", true},
         {code3, "input method", "", QStringLiteral("密"), "", true},
         {code4, "paste", "", "-", "", true},
         {code4, "keys", "", "Z", "Z", false},
