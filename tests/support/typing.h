@@ -2,11 +2,13 @@
 #define TYPING_H
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QtTest/QTest>
 
 // The characters of a text, a surrogate pair (an emoji) as one.
 inline QStringList textCharacters(const QString &text)
@@ -41,6 +43,20 @@ inline void commitText(QWidget *widget, const QString &text)
         QInputMethodEvent commit;
         commit.setCommitString(c);
         QApplication::sendEvent(widget, &commit);
+    }
+}
+
+// Enters the text the way named: "keys" (typeText), "input method" (commitText) or
+// "paste" (through the clipboard, with Ctrl+V).
+inline void enterText(QWidget *widget, const QString &how, const QString &text)
+{
+    if (how == QLatin1String("keys")) {
+        typeText(widget, text);
+    } else if (how == QLatin1String("input method")) {
+        commitText(widget, text);
+    } else {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     }
 }
 

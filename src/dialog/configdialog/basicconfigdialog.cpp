@@ -9,9 +9,9 @@
 #include <QToolBox>
 
 #include "common/common.h"
-#include "component/refusedinput/refusedinput.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/dialogframe.h"
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -29,6 +29,12 @@ QComboBox *createCombo(const char *objectName, const QStringList &items)
     combo->setObjectName(QString::fromLatin1(objectName));
     combo->addItems(items);
     return combo;
+}
+
+QLineEdit *createAddressEdit(const char *objectName, const QString &fieldName)
+{
+    return createPatternEdit(objectName, IPV4_ADDRESS_PATTERN,
+                             QStringLiteral("%1为4个0到255的整数，以“.”分隔").arg(fieldName));
 }
 
 QStringList filterLevels(int count)
@@ -82,15 +88,12 @@ void CBasicConfigDialog::buildDialog(const QString &title)
     m_writeConfigBtn = buttons.write;
 }
 
-// The name field takes no more than the device keeps, and shows a refused keystroke or
-// paste as the test windows' output fields do.
+// The name field takes no more than the device keeps.
 void CBasicConfigDialog::createNameEdit()
 {
     m_devNameLEdit = new QLineEdit;
     m_devNameLEdit->setObjectName(QStringLiteral("devNameLEdit"));
-    m_devNameValidator = new CDeviceNameValidator(m_devNameLEdit);
-    m_devNameLEdit->setToolTip(QStringLiteral("设备名称最多20个字节（10个汉字）"));
-    flashOnRefusedInput(m_devNameLEdit);
+    new CDeviceNameValidator(m_devNameLEdit);
 }
 
 QToolBox *CBasicConfigDialog::nwkToolBoxInitWidget()
@@ -98,14 +101,15 @@ QToolBox *CBasicConfigDialog::nwkToolBoxInitWidget()
     QWidget *page = new QWidget;
     QGridLayout *grid = new QGridLayout(page);
 
-    m_ipAddrLEdit = createPatternEdit("ipAddrLEdit", IPV4_ADDRESS_PATTERN);
-    m_subAddrLEdit = createPatternEdit("subAddrLEdit", IPV4_ADDRESS_PATTERN);
-    m_gwAddrLEdit = createPatternEdit("gwAddrLEdit", IPV4_ADDRESS_PATTERN);
-    m_dnsAddrLEdit = createPatternEdit("dnsAddrLEdit", IPV4_ADDRESS_PATTERN);
+    m_ipAddrLEdit = createAddressEdit("ipAddrLEdit", QStringLiteral("IP地址"));
+    m_subAddrLEdit = createAddressEdit("subAddrLEdit", QStringLiteral("子网掩码"));
+    m_gwAddrLEdit = createAddressEdit("gwAddrLEdit", QStringLiteral("网关地址"));
+    m_dnsAddrLEdit = createAddressEdit("dnsAddrLEdit", QStringLiteral("DNS地址"));
     createNameEdit();
     m_watchDogEnableCBox = new QCheckBox;
     m_watchDogEnableCBox->setObjectName(QStringLiteral("watchDogEnableCBox"));
-    m_watchDogTimeLEdit = createPatternEdit("watchDogTimeLEdit", WATCHDOG_MINUTES_PATTERN);
+    m_watchDogTimeLEdit = createPatternEdit("watchDogTimeLEdit", WATCHDOG_MINUTES_PATTERN,
+                                            integerRangeTip(QStringLiteral("启动时间"), 1, 32767));
     m_filterCoefficient = createCombo("filterCoefficient", filterLevels(5));
 
     addSettingsRow(grid, 0, QStringLiteral("IP地址："), m_ipAddrLEdit);
@@ -140,8 +144,9 @@ QToolBox *CBasicConfigDialog::serialToolBoxInitWidget()
     QWidget *page = new QWidget;
     QGridLayout *grid = new QGridLayout(page);
 
-    m_modbusRtuIdLEdit = createPatternEdit("modbusRtuIdLEdit", MODBUS_ID_PATTERN);
-    m_modbusRtuIdLEdit->setText(QString::number(mDevID));
+    m_modbusRtuIdLEdit = createPatternEdit("modbusRtuIdLEdit", MODBUS_ID_PATTERN,
+                                           integerRangeTip(QStringLiteral("Modbus地址"), 1, 255));
+    showFieldText(m_modbusRtuIdLEdit, QString::number(mDevID));
     m_baudCcbox = createCombo("baudCcbox", {QStringLiteral("2400"), QStringLiteral("4800"),
                                             QStringLiteral("9600"), QStringLiteral("19200"),
                                             QStringLiteral("38400"), QStringLiteral("57600"),
@@ -156,7 +161,7 @@ QToolBox *CBasicConfigDialog::serialToolBoxInitWidget()
     m_filterCoefficient = createCombo("filterCoefficient", filterLevels(4));
     m_filterCoefficient->setCurrentIndex(para.value(4).toInt());
     createNameEdit();
-    m_devNameValidator->showName(name);
+    showFieldText(m_devNameLEdit, name);
 
     // The weighing module calls the same level its sampling level.
     m_filterLabel = new QLabel(type == QLatin1String("4AW_S") ? QStringLiteral("采样等级：")
@@ -191,14 +196,15 @@ void CBasicConfigDialog::nwkShowReadParaResult(QString basicInfo)
         if (!isDecimalField(fields.at(i)))
             return;
     }
-    m_ipAddrLEdit->setText(fields[0]);
-    m_subAddrLEdit->setText(fields[1]);
-    m_gwAddrLEdit->setText(fields[2]);
-    m_dnsAddrLEdit->setText(fields[3]);
+    showFieldText(m_ipAddrLEdit, fields[0]);
+    showFieldText(m_subAddrLEdit, fields[1]);
+    showFieldText(m_gwAddrLEdit, fields[2]);
+    showFieldText(m_dnsAddrLEdit, fields[3]);
     const quint16 word = quint16(fields[4].toInt());
     m_watchDogEnableCBox->setChecked(word & WATCHDOG_ENABLE_BIT);
-    m_watchDogTimeLEdit->setText(QString::number(word & ~WATCHDOG_ENABLE_BIT & 0xFFFF));
-    m_devNameValidator->showName(fields[5]);
+    showFieldText(m_watchDogTimeLEdit, QString::number(word & ~WATCHDOG_ENABLE_BIT & 0xFFFF));
+    showFieldText(m_devNameLEdit, fields[5]);
+    mUartCodes = fields.mid(6, 3).join(QLatin1Char(';'));
     m_filterCoefficient->setCurrentIndex(fields[9].toInt());
 }
 
@@ -263,8 +269,9 @@ QString CBasicConfigDialog::nwkWriteInfo()
 
     info += QString::number(word) + QLatin1Char(';');
     info += m_devNameLEdit->text() + QLatin1Char(';');
-    // The network form has no line settings; the device ignores these.
-    info += QStringLiteral("1;1;1;");
+    // The form shows no serial settings, but the module takes these as its own: what it
+    // holds goes back unchanged.
+    info += mUartCodes + QLatin1Char(';');
     info += QString::number(m_filterCoefficient->currentIndex()) + QLatin1Char(';');
     return info;
 }

@@ -10,7 +10,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolBox;
-class CDeviceNameValidator;
 class CTitleBar;
 
 // Reads and writes a device's basic settings. The network form (a row of the Ethernet
@@ -57,6 +56,9 @@ private:
     QString mDevMac;
     int mDevID = 0;
     QString mCurSerialPara;
+    // The module's serial baud, parity and stop-bit codes, "b;p;s", as the last read gave
+    // them (before any read the codes this form always sent); the write sends them back.
+    QString mUartCodes = QStringLiteral("1;1;1");
 
     QPushButton *m_readConfigBtn = nullptr;
     QPushButton *m_writeConfigBtn = nullptr;
@@ -67,7 +69,6 @@ private:
     QLineEdit *m_gwAddrLEdit = nullptr;
     QLineEdit *m_dnsAddrLEdit = nullptr;
     QLineEdit *m_devNameLEdit = nullptr;
-    CDeviceNameValidator *m_devNameValidator = nullptr;
     QCheckBox *m_watchDogEnableCBox = nullptr;
     QLineEdit *m_watchDogTimeLEdit = nullptr;
 

@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegExpValidator>
 #include <QVBoxLayout>
 
 #include "common/common.h"
 #include "dialog/configdialog/dialogframe.h"
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
 CLockDialog::CLockDialog(QString devMac, bool lockState, QWidget *parent)
@@ -32,8 +32,8 @@ void CLockDialog::setFrmInit()
         QLineEdit *box = new QLineEdit;
         box->setObjectName(QStringLiteral("m_securityCodeLEdit%1").arg(i + 1));
         box->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        // One digit or ASCII letter per box; the validator owns nothing else.
-        box->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9a-zA-Z]"), Qt::CaseSensitive), box));
+        // One digit or ASCII letter per box.
+        new CPatternValidator(box, QStringLiteral("[0-9a-zA-Z]"), QStringLiteral("每个密码框1位字母或数字"));
         codeRow->addWidget(box);
         *boxes[i] = box;
     }

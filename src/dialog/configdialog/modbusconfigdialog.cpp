@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolBox>
 
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
@@ -23,13 +24,14 @@ QToolBox *CModbusConfigDialog::nwkToolBoxInitWidget()
     QWidget *page = new QWidget;
     QGridLayout *grid = new QGridLayout(page);
 
-    m_modbusTcpIdLEdit = createPatternEdit("modbusTcpIdLEdit", MODBUS_ID_PATTERN);
+    m_modbusTcpIdLEdit = createPatternEdit("modbusTcpIdLEdit", MODBUS_ID_PATTERN,
+                                           integerRangeTip(QStringLiteral("Modbus ID"), 1, 255));
     m_modbusTcpModeCcbox = new QComboBox;
     m_modbusTcpModeCcbox->setObjectName(QStringLiteral("modbusTcpModeCcbox"));
     m_modbusTcpModeCcbox->addItems({QStringLiteral("客户端模式"), QStringLiteral("服务器模式")});
-    m_modbusLocalPortLEdit = createPatternEdit("modbusLocalPortLEdit", PORT_PATTERN);
-    m_modbusRemoteIpAddrLEdit = createFrameTextEdit("modbusRemoteIpAddrLEdit");
-    m_modbusRemotePortLEdit = createPatternEdit("modbusRemotePortLEdit", PORT_PATTERN);
+    m_modbusLocalPortLEdit = createPortEdit("modbusLocalPortLEdit", QStringLiteral("本地端口号"));
+    m_modbusRemoteIpAddrLEdit = createFrameTextEdit("modbusRemoteIpAddrLEdit", QStringLiteral("远端地址"));
+    m_modbusRemotePortLEdit = createPortEdit("modbusRemotePortLEdit", QStringLiteral("远端端口号"));
 
     addSettingsRow(grid, 0, QStringLiteral("ModbusID："), m_modbusTcpIdLEdit);
     addSettingsRow(grid, 1, QStringLiteral("工作模式："), m_modbusTcpModeCcbox);
@@ -56,11 +58,11 @@ void CModbusConfigDialog::nwkShowReadParaResult(QString modbusInfo)
         if (!isDecimalField(fields.at(i)))
             return;
     }
-    m_modbusTcpIdLEdit->setText(fields[0]);
+    showFieldText(m_modbusTcpIdLEdit, fields[0]);
     m_modbusTcpModeCcbox->setCurrentIndex(fields[1] == QLatin1String("0") ? 0 : 1);
-    m_modbusRemotePortLEdit->setText(fields[2]);
-    m_modbusLocalPortLEdit->setText(fields[3]);
-    m_modbusRemoteIpAddrLEdit->setText(fields[4]);
+    showFieldText(m_modbusRemotePortLEdit, fields[2]);
+    showFieldText(m_modbusLocalPortLEdit, fields[3]);
+    showFieldText(m_modbusRemoteIpAddrLEdit, fields[4]);
 }
 
 void CModbusConfigDialog::writeConfigParameter()

@@ -4,12 +4,21 @@
 #include <QLineEdit>
 #include <QToolBox>
 
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/settingsfields.h"
 
 namespace {
 // Read result: port;server;client id;user;password;publish topic;subscribe topic;
 const int MQTT_READ_TEXT_FIELDS = 6;
-}
+
+// The text fields' names in their tooltips and warnings.
+const char *const SERVER_NAME = "MQTT服务器地址";
+const char *const CLIENT_ID_NAME = "Client ID";
+const char *const USER_NAME = "MQTT用户名";
+const char *const PASSWORD_NAME = "MQTT用户密码";
+const char *const PUB_TOPIC_NAME = "MQTT发布主题";
+const char *const SUB_TOPIC_NAME = "MQTT订阅主题";
+} // namespace
 
 CMqttConfigDialog::CMqttConfigDialog(QString devMac, QWidget *parent)
     : CNwkSettingsDialog(devMac, parent)
@@ -22,14 +31,14 @@ QToolBox *CMqttConfigDialog::nwkToolBoxInitWidget()
     QWidget *page = new QWidget;
     QGridLayout *grid = new QGridLayout(page);
 
-    m_mqttServerIpLEdit = createFrameTextEdit("mqttServerIpLEdit");
-    m_mqttServerPortLEdit = createPatternEdit("mqttServerPortLEdit", PORT_PATTERN);
-    m_mqttClientIdLEdit = createFrameTextEdit("mqttClientIdLEdit");
-    m_mqttUserNameLEdit = createFrameTextEdit("mqttUserNameLEdit");
-    m_mqttUserPasswordLEdit = createFrameTextEdit("mqttUserPasswordLEdit");
+    m_mqttServerIpLEdit = createFrameTextEdit("mqttServerIpLEdit", QString::fromUtf8(SERVER_NAME));
+    m_mqttServerPortLEdit = createPortEdit("mqttServerPortLEdit", QStringLiteral("MQTT端口号"));
+    m_mqttClientIdLEdit = createFrameTextEdit("mqttClientIdLEdit", QString::fromUtf8(CLIENT_ID_NAME));
+    m_mqttUserNameLEdit = createFrameTextEdit("mqttUserNameLEdit", QString::fromUtf8(USER_NAME));
+    m_mqttUserPasswordLEdit = createFrameTextEdit("mqttUserPasswordLEdit", QString::fromUtf8(PASSWORD_NAME));
     m_mqttUserPasswordLEdit->setEchoMode(QLineEdit::Password);
-    m_mqttPubTopicLEdit = createFrameTextEdit("mqttPubTopicLEdit");
-    m_mqttSubTopicLEdit = createFrameTextEdit("mqttSubTopicLEdit");
+    m_mqttPubTopicLEdit = createFrameTextEdit("mqttPubTopicLEdit", QString::fromUtf8(PUB_TOPIC_NAME));
+    m_mqttSubTopicLEdit = createFrameTextEdit("mqttSubTopicLEdit", QString::fromUtf8(SUB_TOPIC_NAME));
 
     addSettingsRow(grid, 0, QStringLiteral("MQTT服务器地址："), m_mqttServerIpLEdit);
     addSettingsRow(grid, 1, QStringLiteral("MQTT端口号："), m_mqttServerPortLEdit);
@@ -66,11 +75,11 @@ void CMqttConfigDialog::nwkShowReadParaResult(QString mqttInfo)
         showSettingsNotice(QStringLiteral("读取的MQTT参数中含有“;”，无法区分各项参数，请重新填写后写入！"));
         return;
     }
-    m_mqttServerPortLEdit->setText(record.at(0));
+    showFieldText(m_mqttServerPortLEdit, record.at(0));
     QLineEdit *const edits[] = {m_mqttServerIpLEdit, m_mqttClientIdLEdit, m_mqttUserNameLEdit,
                                 m_mqttUserPasswordLEdit, m_mqttPubTopicLEdit, m_mqttSubTopicLEdit};
     for (int i = 0; i < MQTT_READ_TEXT_FIELDS; ++i)
-        edits[i]->setText(texts.at(i));
+        showFieldText(edits[i], texts.at(i));
 }
 
 void CMqttConfigDialog::writeConfigParameter()
@@ -87,9 +96,9 @@ void CMqttConfigDialog::writeConfigParameter()
         QLineEdit *edit;
         const char *name;
     } texts[] = {
-        {m_mqttServerIpLEdit, "MQTT服务器地址"}, {m_mqttClientIdLEdit, "Client ID"},
-        {m_mqttUserNameLEdit, "MQTT用户名"},     {m_mqttUserPasswordLEdit, "MQTT用户密码"},
-        {m_mqttPubTopicLEdit, "MQTT发布主题"},   {m_mqttSubTopicLEdit, "MQTT订阅主题"},
+        {m_mqttServerIpLEdit, SERVER_NAME},    {m_mqttClientIdLEdit, CLIENT_ID_NAME},
+        {m_mqttUserNameLEdit, USER_NAME},      {m_mqttUserPasswordLEdit, PASSWORD_NAME},
+        {m_mqttPubTopicLEdit, PUB_TOPIC_NAME}, {m_mqttSubTopicLEdit, SUB_TOPIC_NAME},
     };
     QStringList fields = {mDevMac, m_mqttServerPortLEdit->text()};
     for (const auto &text : texts) {

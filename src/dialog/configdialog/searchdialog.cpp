@@ -9,13 +9,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegExpValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "common/common.h"
 #include "component/buttongroupclick.h"
 #include "dialog/configdialog/dialogframe.h"
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
 namespace {
@@ -105,9 +105,6 @@ QWidget *CSearchDialog::setEthernetSearchWidget()
     modeRow->addWidget(m_dSearchRBtn);
     modeRow->addWidget(m_sSearchRBtn);
 
-    // 0 to 255 without leading zeros; an empty edit is still allowed while typing.
-    QRegExpValidator *octetValidator = new QRegExpValidator(
-        QRegExp(QStringLiteral("^(([0-9]|([1-9]\\d)|(1\\d\\d)|(2([0-4]\\d|5[0-5]))))$")), this);
     QHBoxLayout *ipRow = new QHBoxLayout;
     ipRow->addWidget(new QLabel(QStringLiteral("搜索IP：")));
     QLineEdit **octets[] = {&m_searchIpLEdit1, &m_searchIpLEdit2, &m_searchIpLEdit3, &m_searchIpLEdit4};
@@ -117,7 +114,9 @@ QWidget *CSearchDialog::setEthernetSearchWidget()
         QLineEdit *edit = new COctetEdit(QStringLiteral("255"));
         edit->setObjectName(QStringLiteral("m_searchIpLEdit%1").arg(i + 1));
         edit->setAlignment(Qt::AlignCenter);
-        edit->setValidator(octetValidator);
+        // 0 to 255 without leading zeros; an empty edit is still allowed while typing.
+        new CPatternValidator(edit, QStringLiteral("^(([0-9]|([1-9]\\d)|(1\\d\\d)|(2([0-4]\\d|5[0-5]))))$"),
+                              integerRangeTip(QStringLiteral("IP地址每段"), 0, 255));
         edit->setEnabled(false);
         ipRow->addWidget(edit);
         *octets[i] = edit;
@@ -142,9 +141,6 @@ QWidget *CSearchDialog::setEthernetSearchWidget()
 
 QWidget *CSearchDialog::setSerialSearchWidget()
 {
-    // Modbus addresses 1 to 255.
-    QRegExpValidator *idValidator = new QRegExpValidator(
-        QRegExp(QStringLiteral("^(([1-9]|([1-9]\\d)|(1\\d\\d)|(2([0-4]\\d|5[0-5]))))$")), this);
     m_serialIdLEdit1 = new QLineEdit(QStringLiteral("1"));
     m_serialIdLEdit1->setObjectName(QStringLiteral("m_serialIdLEdit1"));
     m_serialIdLEdit2 = new QLineEdit(QStringLiteral("255"));
@@ -152,7 +148,9 @@ QWidget *CSearchDialog::setSerialSearchWidget()
     for (QLineEdit *edit : {m_serialIdLEdit1, m_serialIdLEdit2}) {
         edit->setFixedWidth(50);
         edit->setAlignment(Qt::AlignCenter);
-        edit->setValidator(idValidator);
+        // Modbus addresses 1 to 255.
+        new CPatternValidator(edit, QStringLiteral("^(([1-9]|([1-9]\\d)|(1\\d\\d)|(2([0-4]\\d|5[0-5]))))$"),
+                              integerRangeTip(QStringLiteral("Modbus地址"), 1, 255));
     }
     m_serialIdEditErrLable = new QLabel;
     m_serialIdEditErrLable->setObjectName(QStringLiteral("m_serialIdEditErrLable"));

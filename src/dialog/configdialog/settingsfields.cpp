@@ -9,13 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegExp>
-#include <QRegExpValidator>
 #include <QToolBox>
 #include <QVBoxLayout>
 
 #include "common/common.h"
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/dialogframe.h"
+#include "dialog/configdialog/fieldvalidators.h"
 #include "dialog/configdialog/messageboxdialog.h"
 
 const char *const IPV4_ADDRESS_PATTERN =
@@ -40,10 +40,15 @@ bool isFrameText(const QString &text)
     if (text.size() > FRAME_TEXT_MAX_LENGTH)
         return false;
     for (const QChar c : text) {
-        if (c == QLatin1Char(';') || c.unicode() == 0 || c.unicode() > 0xFF)
+        if (!isFrameCharacter(c))
             return false;
     }
     return true;
+}
+
+bool isFrameCharacter(QChar c)
+{
+    return c != QLatin1Char(';') && c.unicode() != 0 && c.unicode() <= 0xFF;
 }
 
 QStringList readResultFields(const QString &result, int front, int back)
@@ -60,74 +65,31 @@ bool isDecimalField(const QString &text)
     return ok && !text.startsWith(QLatin1Char('+'));
 }
 
-CFrameTextValidator::CFrameTextValidator(QObject *parent)
-    : QValidator(parent)
-{
-}
-
-QValidator::State CFrameTextValidator::validate(QString &input, int &pos) const
-{
-    Q_UNUSED(pos);
-    return isFrameText(input) ? Acceptable : Invalid;
-}
-
 namespace {
-// Characters a device name must not hold.
-const QLatin1String kNameForbidden("\\/:*,;.?\"<>|");
-} // namespace
-
-CDeviceNameValidator::CDeviceNameValidator(QLineEdit *edit)
-    : QValidator(edit)
-    , mEdit(edit)
-    , mHeld(count(edit->text()))
-{
-    edit->setValidator(this);
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { mHeld = count(text); });
-}
-
-CDeviceNameValidator::Count CDeviceNameValidator::count(const QString &name)
-{
-    Count c;
-    const DevNameSize size = devNameSize(name);
-    c.bytes = size.bytes;
-    c.nonGb2312 = size.nonGb2312;
-    for (const QChar ch : name)
-        c.forbidden += kNameForbidden.contains(ch) ? 1 : 0;
-    return c;
-}
-
-QValidator::State CDeviceNameValidator::validate(QString &input, int &pos) const
-{
-    Q_UNUSED(pos);
-    const Count now = count(input);
-    if (now.forbidden > mHeld.forbidden || now.nonGb2312 > mHeld.nonGb2312
-        || (now.bytes > DEV_NAME_MAX_BYTES && now.bytes > mHeld.bytes))
-        return Invalid;
-    // Still more than the device keeps: not refused, but not a name to write yet.
-    return now.bytes > DEV_NAME_MAX_BYTES ? Intermediate : Acceptable;
-}
-
-void CDeviceNameValidator::showName(const QString &name)
-{
-    // Judged against itself, so that the edit takes the name without refusing it; an
-    // edit that refused its own text would let any further keystroke through.
-    mHeld = count(name);
-    mEdit->setText(name);
-}
-
-QLineEdit *createPatternEdit(const char *objectName, const char *pattern)
+QLineEdit *createNamedEdit(const char *objectName)
 {
     QLineEdit *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setValidator(new QRegExpValidator(QRegExp(QString::fromLatin1(pattern), Qt::CaseSensitive), edit));
+    return edit;
+}
+} // namespace
+
+QLineEdit *createPatternEdit(const char *objectName, const char *pattern, const QString &takesText)
+{
+    QLineEdit *edit = createNamedEdit(objectName);
+    new CPatternValidator(edit, QString::fromLatin1(pattern), takesText);
     return edit;
 }
 
-QLineEdit *createFrameTextEdit(const char *objectName)
+QLineEdit *createPortEdit(const char *objectName, const QString &fieldName)
 {
-    QLineEdit *edit = new QLineEdit;
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setValidator(new CFrameTextValidator(edit));
+    return createPatternEdit(objectName, PORT_PATTERN, integerRangeTip(fieldName, 0, 65535));
+}
+
+QLineEdit *createFrameTextEdit(const char *objectName, const QString &fieldName)
+{
+    QLineEdit *edit = createNamedEdit(objectName);
+    new CFrameTextValidator(edit, fieldName);
     return edit;
 }
 

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QValidator>
 
 class QDialog;
 class QGridLayout;
@@ -35,6 +34,7 @@ bool isCompleteAddress(const QString &text);
 // no ";" (the record's separator, which has no escape), only characters that are one
 // Latin-1 byte other than NUL, and at most FRAME_TEXT_MAX_LENGTH of them.
 bool isFrameText(const QString &text);
+bool isFrameCharacter(QChar c);
 
 // The fields of a read result: fields each followed by ";", the first `front` and the
 // last `back` of them fixed, one free text between them that may itself hold ";" (a
@@ -47,48 +47,16 @@ QStringList readResultFields(const QString &result, int front, int back);
 // which arrives on the same signal.
 bool isDecimalField(const QString &text);
 
-// Refuses any text that isFrameText does not accept, typed or pasted, so a text field
-// can never hold what the device would not receive unchanged.
-class CFrameTextValidator : public QValidator
-{
-    Q_OBJECT
-public:
-    explicit CFrameTextValidator(QObject *parent = nullptr);
-    State validate(QString &input, int &pos) const override;
-};
+// A line edit with that object name and a case-sensitive whole-text pattern validator
+// (CPatternValidator); takesText is its tooltip.
+QLineEdit *createPatternEdit(const char *objectName, const char *pattern, const QString &takesText);
 
-// The device-name field's validator. An edit may not add to the name what the device
-// cannot keep: a character a name must not hold (among them the record separators ";"
-// and ","), a character outside GB2312, or bytes past DEV_NAME_MAX_BYTES. What a name
-// read from the device already holds is not refused: it shows whole and can be
-// shortened, but not lengthened.
-class CDeviceNameValidator : public QValidator
-{
-    Q_OBJECT
-public:
-    // Becomes the edit's validator and follows its text.
-    explicit CDeviceNameValidator(QLineEdit *edit);
-    State validate(QString &input, int &pos) const override;
-    // Shows a name as the device holds it.
-    void showName(const QString &name);
+// A port field: PORT_PATTERN, its tooltip naming the field.
+QLineEdit *createPortEdit(const char *objectName, const QString &fieldName);
 
-private:
-    struct Count {
-        int bytes = 0;
-        int nonGb2312 = 0;
-        int forbidden = 0;
-    };
-    static Count count(const QString &name);
-
-    QLineEdit *mEdit;
-    Count mHeld; // the text the edit holds before the edit being judged
-};
-
-// A line edit with that object name and a case-sensitive whole-text pattern validator.
-QLineEdit *createPatternEdit(const char *objectName, const char *pattern);
-
-// A line edit with that object name for free text that a device frame carries.
-QLineEdit *createFrameTextEdit(const char *objectName);
+// A line edit with that object name for free text that a device frame carries
+// (CFrameTextValidator); fieldName names it in its tooltip.
+QLineEdit *createFrameTextEdit(const char *objectName, const QString &fieldName);
 
 // True when the edit's text passes isFrameText; else warns that fieldName must not hold
 // such text.

@@ -13,6 +13,7 @@
 #include "component/titlebar/titlebar.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "support/messageboxrecorder.h"
+#include "support/refusedframe.h"
 #include "support/typing.h"
 
 namespace {
@@ -525,20 +526,12 @@ void TestBasicConfigDialog::nameField()
     QCOMPARE(e->text(), before);
     QVERIFY(!e->property(kRefusedProperty).toBool());
 
-    if (how == "keys") {
-        typeText(e, input);
-    } else if (how == "input method") {
-        commitText(e, input);
-    } else {
-        QApplication::clipboard()->setText(input);
-        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    }
+    enterText(e, how, input);
     QCOMPARE(e->text(), kept);
     QCOMPARE(e->property(kRefusedProperty).toBool(), refused);
-    // The frame halfway down its left edge is red while the refusal shows.
-    const QColor frame = e->grab().toImage().pixelColor(0, e->height() / 2);
-    QCOMPARE(frame.red() - frame.blue() > 80 && frame.red() - frame.green() > 80, refused);
-    QCOMPARE(e->toolTip(), QStringLiteral("设备名称最多20个字节（10个汉字）"));
+    QCOMPARE(frameIsRed(e), refused);
+    QCOMPARE(e->toolTip(),
+             QStringLiteral("设备名称最多20个字节（10个汉字）\n不能含有 \\ / : * , ; . ? \" < > | 及GB2312以外的字符"));
 }
 
 void TestBasicConfigDialog::nameReadTooLong_data()

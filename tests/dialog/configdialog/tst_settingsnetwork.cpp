@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "common/common.h"
+#include "common/resources.h"
+#include "component/refusedinput/refusedinput.h"
 #include "dialog/configdialog/basicconfigdialog.h"
 #include "dialog/configdialog/modbusconfigdialog.h"
 #include "dialog/configdialog/mqttconfigdialog.h"
@@ -22,6 +24,7 @@
 #include "support/messageboxrecorder.h"
 #include "support/modaldialog.h"
 #include "support/networkworkerprobe.h"
+#include "support/refusedframe.h"
 #include "support/typing.h"
 #include "support/udpdevicesim.h"
 
@@ -100,6 +103,10 @@ private slots:
     void nameWrittenAsKept();
     void nameReadTooLong_data();
     void nameReadTooLong();
+    void nameSwapRefused_data();
+    void nameSwapRefused();
+    void basicWriteKeepsSerialCodes_data();
+    void basicWriteKeepsSerialCodes();
     void buttonsWithoutEthernet_data();
     void buttonsWithoutEthernet();
     void enterKeepsTypedValues_data();
@@ -386,15 +393,21 @@ void TestSettingsNetwork::nameShownAlike()
 }
 
 namespace {
-// The 22-byte name field of the last write-basic request the modules received.
-QByteArray writtenNameField(const UdpDeviceSim &sim)
+// The data of the last write-basic request the modules received.
+QByteArray writtenBasicData(const UdpDeviceSim &sim)
 {
     for (int i = sim.requests.size() - 1; i >= 0; --i) {
         const QByteArray &request = sim.requests.at(i);
-        if (request.size() > 4 + 25 + 22 && quint8(request.at(3)) == 6)
-            return request.mid(4 + 25, 22);
+        if (request.size() >= 4 + 51 && quint8(request.at(3)) == 6)
+            return request.mid(4, 51);
     }
     return QByteArray();
+}
+
+// Its 22-byte name field.
+QByteArray writtenNameField(const UdpDeviceSim &sim)
+{
+    return writtenBasicData(sim).mid(25, 22);
 }
 } // namespace
 
@@ -481,6 +494,106 @@ void TestSettingsNetwork::nameReadTooLong()
     QVERIFY(ran);
     QCOMPARE(writtenNameField(*mSim).toHex(' '), gb2312(shortened).leftJustified(22, '\0').toHex(' '));
     QCOMPARE(mWindow->findChild<QTableWidget *>()->item(1, 4)->text(), shortened);
+}
+
+void TestSettingsNetwork::nameSwapRefused_data()
+{
+    QTest::addColumn<QString>("how"); // how the emoji goes in over the selected character
+    QTest::addColumn<bool>("undo");   // the character deleted and brought back by Ctrl+Z first
+    for (const char *how : {"keys", "input method", "paste"})
+        QTest::addRow("%s", how) << how << false;
+    QTest::newRow("keys, after an undo") << "keys" << true;
+}
+
+// A module holding a character it cannot take from here (體, GBK but not GB2312): the
+// name reads whole and may stay, but nothing unencodable takes its place. A swap would
+// send "?" (3F) in its place.
+void TestSettingsNetwork::nameSwapRefused()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, undo);
+    const QString held = QStringLiteral("泵體7");
+    const QByteArray heldBytes = QTextCodec::codecForName("GBK")->fromUnicode(held);
+    QCOMPARE(heldBytes.size(), 5);
+    mSim->devices[1].name = heldBytes;
+    qApp->setStyleSheet(readStyleSheet());
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    const QString emoji = QStringLiteral("\U0001F600");
+    const bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        QApplication::setActiveWindow(d);
+        press(d, "readConfigBtn");
+        QTRY_COMPARE(text(d, "devNameLEdit"), held);
+        QLineEdit *name = part<QLineEdit>(d, "devNameLEdit");
+        QTest::mouseClick(name, Qt::LeftButton);
+        if (undo) {
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClick(name, Qt::Key_Left);
+            QTest::keyClick(name, Qt::Key_Backspace);
+            QCOMPARE(name->text(), QStringLiteral("泵7"));
+            QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(name->text(), held);
+        }
+        QTest::keyClick(name, Qt::Key_Home);
+        QTest::keyClick(name, Qt::Key_Right);
+        QTest::keyClick(name, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(name->selectedText(), QStringLiteral("體"));
+        QVERIFY(!name->property(kRefusedProperty).toBool());
+        enterText(name, how, emoji);
+        QCOMPARE(name->text(), held);
+        QVERIFY(name->property(kRefusedProperty).toBool());
+        QVERIFY(frameIsRed(name));
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    // The module gets back what it held: no "?" anywhere in the field.
+    QCOMPARE(writtenNameField(*mSim).toHex(' '), heldBytes.leftJustified(22, '\0').toHex(' '));
+    QCOMPARE(mSim->devices[1].name, heldBytes);
+}
+
+void TestSettingsNetwork::basicWriteKeepsSerialCodes_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QByteArray>("written"); // baud, parity and stop-bit codes
+    QTest::newRow("after a read") << true << QByteArray("\x06\x02\x00", 3);
+    QTest::newRow("nothing read") << false << QByteArray("\x01\x01\x01", 3);
+}
+
+// The form shows no serial settings: a write sends back the codes the module gave in
+// the last read, and the module keeps them; with nothing read, 1/1/1 as ever.
+void TestSettingsNetwork::basicWriteKeepsSerialCodes()
+{
+    QFETCH(bool, read);
+    QFETCH(QByteArray, written);
+    SimDevice &device = mSim->devices[1];
+    device.baud = 6;
+    device.parity = 2;
+    device.stopBits = 0;
+    const bool ran = runDialog<CBasicConfigDialog>("mBasicConfigBtnGroup", 1, [&](CBasicConfigDialog *d) {
+        QApplication::setActiveWindow(d);
+        const QStringList addresses = {"127.0.0.2", "255.0.0.0", "127.0.0.254", "9.9.9.9"};
+        const char *const edits[] = {"ipAddrLEdit", "subAddrLEdit", "gwAddrLEdit", "dnsAddrLEdit"};
+        if (read) {
+            press(d, "readConfigBtn");
+            QTRY_COMPARE(text(d, "dnsAddrLEdit"), QStringLiteral("9.9.9.9"));
+        }
+        for (int i = read ? 0 : 3; i >= 0; --i) {
+            QLineEdit *edit = part<QLineEdit>(d, edits[i]);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, addresses.at(i));
+            QCOMPARE(edit->text(), addresses.at(i));
+        }
+        mSim->requests.clear();
+        press(d, "writeConfigBtn");
+        QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+    });
+    QVERIFY(ran);
+    const QByteArray data = writtenBasicData(*mSim);
+    QCOMPARE(data.mid(7, 4).toHex('.'), QByteArray("7f.00.00.02"));
+    QCOMPARE(data.mid(47, 3).toHex(' '), written.toHex(' '));
+    const char kept[] = {char(device.baud), char(device.parity), char(device.stopBits)};
+    QCOMPARE(QByteArray(kept, 3).toHex(' '), written.toHex(' '));
 }
 
 void TestSettingsNetwork::buttonsWithoutEthernet_data()
