@@ -763,7 +763,8 @@ void CMainWindow::manualBookButtonsClicked(int id)
     const QString typeText = mConnectStatus == NONE_CONNECTED ? QString() : deviceRow(id).typeText;
     const QString path = programFilePath(QStringLiteral("/doc/%1").arg(typeText));
     printMonitorInfo(path, QColor(Qt::black));
-    // Otherwise a manual that neither the desktop nor the text viewer opens gives no sign.
+    // Otherwise a manual missing from doc/, or one that neither the desktop nor the text
+    // viewer opens, gives no sign.
     if (!openTextFile(path))
         showWarning(QStringLiteral("提示"), QStringLiteral("无法打开设备手册：") + QDir::toNativeSeparators(path));
 }

@@ -43,8 +43,13 @@ QString devNameText(const char *bytes, int size)
             ++i;
             continue;
         }
+        const bool lead = byte >= 0x81 && byte <= 0xFE;
+        // A lead byte that ends the name lost its second byte where the name was cut (a
+        // scan reply carries only 21 bytes of a 22-byte name): the name ends before it.
+        if (lead && i + 1 == length)
+            break;
         const auto trail = quint8(i + 1 < length ? bytes[i + 1] : 0);
-        const bool pair = byte >= 0x81 && byte <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+        const bool pair = lead && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
         const int count = pair ? 2 : 1;
         const QString character = nameCodec()->toUnicode(bytes + i, count);
         // The user-defined rows and 0xFF come back as private-use characters, which no

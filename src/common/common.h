@@ -104,10 +104,11 @@ QString programFilePath(const QString &relativePath);
 QTextCodec *nameCodec();
 
 // The text of a device's name field of size bytes, up to its first zero byte, read with
-// nameCodec(). What the codec makes no character of shows as U+FFFD, so that a name the
-// user cannot read still shows that something is there: a broken or cut-off double
-// byte, and bytes it maps only into the private-use area (0xFF, the user-defined rows),
-// for which no font has a glyph.
+// nameCodec(). A double byte cut off by the name's end is left out: the name reads up to
+// its last whole character. What else the codec makes no character of shows as U+FFFD,
+// so that a name the user cannot read still shows that something is there: a broken
+// double byte, and bytes it maps only into the private-use area (0xFF, the user-defined
+// rows), for which no font has a glyph.
 QString devNameText(const char *bytes, int size);
 
 // Longest name a device keeps: this many bytes of its 22-byte name field.

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -32,6 +33,10 @@ bool openTextFile(const QString &path)
 
 bool openTextFile(const QString &path, UrlOpener openWithDesktop, ProgramStarter startViewer)
 {
+    // Handed a missing file, the desktop may report success and show nothing (Linux),
+    // and Notepad offers to create it.
+    if (!QFileInfo::exists(path))
+        return false;
     if (openWithDesktop(QUrl::fromLocalFile(path)))
         return true;
     const TextViewerCommand viewer = textViewerCommand(path);

@@ -23,9 +23,10 @@ TextViewerCommand textViewerCommand(const QString &path);
 using UrlOpener = bool (*)(const QUrl &url);
 using ProgramStarter = bool (*)(const QString &program, const QStringList &arguments);
 
-// True when the desktop's handler or the viewer took the file; false when neither could
-// open it, which the caller reports. The viewer is started with an argument list, never
-// through a shell. The program passes no openers; tests pass stand-ins for the two steps.
+// True when the desktop's handler or the viewer took the file; false when the file is
+// not there (neither is asked) or neither could open it, which the caller reports. The
+// viewer is started with an argument list, never through a shell. The program passes no
+// openers; tests pass stand-ins for the two steps.
 bool openTextFile(const QString &path);
 bool openTextFile(const QString &path, UrlOpener openWithDesktop, ProgramStarter startViewer);
 

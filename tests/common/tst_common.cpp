@@ -91,9 +91,15 @@ void TestCommon::devNameText_data()
     QTest::newRow("22 x 0xFF") << QByteArray(22, '\xFF') << QString(22, bad);
     QTest::newRow("mixed") << field("AB\xFF" + QByteArray::fromHex("b3b5") + "\xFF\xFF" + "C")
                            << QStringLiteral("AB") + bad + QStringLiteral("车") + bad + bad + QStringLiteral("C");
-    QTest::newRow("double byte cut off by the end")
-        << QByteArray(21, 'x') + "\xB3" << QString(21, QLatin1Char('x')) + bad;
-    QTest::newRow("double byte cut off by a zero") << field("A\xB3") << QStringLiteral("A") + bad;
+    // A name cut inside its last character reads up to the character before; a broken
+    // double byte inside the name still shows.
+    QTest::newRow("double byte cut off by the end") << QByteArray(21, 'x') + "\xB3" << QString(21, QLatin1Char('x'));
+    QTest::newRow("double byte cut off by a zero") << field("A\xB3") << QStringLiteral("A");
+    QTest::newRow("eleven characters, the first 21 bytes")
+        << field(QByteArray::fromHex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cbbec5caaeb0"))
+        << QStringLiteral("一二三四五六七八九十");
+    QTest::newRow("lone lead byte") << field("\x81") << QString();
+    QTest::newRow("0xFF last") << field("A\xFF") << QStringLiteral("A") + bad;
     QTest::newRow("lead byte, then a blank") << field("\xB3 A") << QString(bad) + QStringLiteral(" A");
     QTest::newRow("user-defined row") << field(QByteArray::fromHex("aaa1") + "Z") << QString(bad) + QStringLiteral("Z");
     // Wider than GB2312 but a character of the codec: what the program writes reads back.

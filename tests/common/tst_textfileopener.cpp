@@ -53,6 +53,7 @@ void TestTextFileOpener::viewerCommand()
 
 void TestTextFileOpener::fallbackChain_data()
 {
+    QTest::addColumn<bool>("there"); // the file exists
     QTest::addColumn<bool>("desktopOpens");
     QTest::addColumn<bool>("viewerStarts");
     QTest::addColumn<bool>("opened");
@@ -62,23 +63,34 @@ void TestTextFileOpener::fallbackChain_data()
 #else
     const bool hasViewer = false;
 #endif
-    QTest::newRow("desktop opens it: no viewer") << true << true << true << false;
-    QTest::newRow("desktop fails, viewer starts") << false << true << hasViewer << hasViewer;
-    QTest::newRow("both fail") << false << false << false << hasViewer;
+    QTest::newRow("desktop opens it: no viewer") << true << true << true << true << false;
+    QTest::newRow("desktop fails, viewer starts") << true << false << true << hasViewer << hasViewer;
+    QTest::newRow("both fail") << true << false << false << false << hasViewer;
+    // Neither is handed a file that is not there, though both would take it.
+    QTest::newRow("missing, desktop would take it") << false << true << true << false << false;
+    QTest::newRow("missing, viewer would take it") << false << false << true << false << false;
 }
 
 void TestTextFileOpener::fallbackChain()
 {
+    QFETCH(bool, there);
     QFETCH(bool, desktopOpens);
     QFETCH(bool, viewerStarts);
     QFETCH(bool, opened);
     QFETCH(bool, viewerTried);
     g_calls.desktopOpens = desktopOpens;
     g_calls.viewerStarts = viewerStarts;
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/16DI_E");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("16DI_E"));
+    if (there) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("16DI_E\n");
+    }
 
     QCOMPARE(openTextFile(path, &desktop, &viewer), opened);
-    QCOMPARE(g_calls.urls, QList<QUrl>{QUrl::fromLocalFile(path)});
+    QCOMPARE(g_calls.urls, there ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>());
     if (viewerTried) {
         const TextViewerCommand command = textViewerCommand(path);
         QCOMPARE(g_calls.started, QList<QStringList>{QStringList{command.program} + command.arguments});

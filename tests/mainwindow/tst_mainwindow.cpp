@@ -105,6 +105,23 @@ struct Window {
         }
     }
     QTableWidget *table() { return w.findChild<QTableWidget *>(); }
+    // One row of the line's layout, the window shown in the state given, the row's manual
+    // button scrolled into view; null when it is not there to click.
+    QPushButton *shownManualButton(bool serial, int state, const QString &line)
+    {
+        if (serial)
+            w.insertSerialDeviceList(line);
+        else
+            w.insertNwkDeviceList(line);
+        w.showConnectState(state, QString());
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return nullptr;
+        QPushButton *manual = cellButton(0, serial ? 8 : 12);
+        table()->scrollToItem(table()->item(0, 0));
+        table()->horizontalScrollBar()->setValue(table()->horizontalScrollBar()->maximum());
+        return manual && manual->isVisible() ? manual : nullptr;
+    }
     // Shows the window, gives the table the focus as Tab does (the first cell becomes
     // current) and selects the row with Down; the table, or null when that failed.
     QTableWidget *keyToRow(int row)
@@ -740,31 +757,48 @@ void TestMainWindow::rowUpdateReachesLaterRequests()
 
 void TestMainWindow::manualButton_data()
 {
+    QTest::addColumn<bool>("serial");
     QTest::addColumn<int>("state");
-    QTest::addColumn<bool>("serialRows");
+    QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("relative");
-    QTest::newRow("ethernet row") << int(UDP_CONNECTED) << false << "/doc/16DI8DO_E";
-    QTest::newRow("serial row") << int(SERIAL_CONNECTED) << true << "/doc/4AW_S";
-    QTest::newRow("after disconnect: the manual folder") << int(NONE_CONNECTED) << true << "/doc/";
+    QTest::addColumn<bool>("there"); // the manual lies beside the program
+    const QString unknownNwk = QStringLiteral("00:1A:2B:3C:4D:5F;192.168.1.11;未知设备;1.0.0;;0;0;0;1");
+    const QString unknownSerial = QStringLiteral("5;9600,N,8,1;未知设备;1.0.0;;0;0");
+    QTest::newRow("ethernet row") << false << int(UDP_CONNECTED) << NWK_LINE << "/doc/16DI8DO_E" << true;
+    QTest::newRow("serial row") << true << int(SERIAL_CONNECTED) << SERIAL_LINE << "/doc/4AW_S" << true;
+    QTest::newRow("after disconnect: the manual folder")
+        << true << int(NONE_CONNECTED) << SERIAL_LINE << "/doc/" << true;
+    QTest::newRow("ethernet row, no manual") << false << int(UDP_CONNECTED) << unknownNwk << "/doc/未知设备" << false;
+    QTest::newRow("serial row, no manual")
+        << true << int(SERIAL_CONNECTED) << unknownSerial << "/doc/未知设备" << false;
 }
 
+// A manual beside the program goes to the desktop; a missing one is said at once and
+// goes nowhere (a desktop handed it may report success and show nothing).
 void TestMainWindow::manualButton()
 {
+    QFETCH(bool, serial);
     QFETCH(int, state);
-    QFETCH(bool, serialRows);
+    QFETCH(QString, line);
     QFETCH(QString, relative);
-    if (serialRows)
-        mWin->w.insertSerialDeviceList(SERIAL_LINE);
-    else
-        mWin->w.insertNwkDeviceList(NWK_LINE);
-    mWin->w.showConnectState(state, QString());
-
-    mWin->cellButton(0, serialRows ? 8 : 12)->click();
+    QFETCH(bool, there);
     const QString path = appFile(relative);
-    QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
-    QVERIFY(mBoxes.isEmpty()); // the desktop took it
-    if (!relative.endsWith(QLatin1Char('/')))
-        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+    QCOMPARE(QFileInfo::exists(path), there);
+    QPushButton *manual = mWin->shownManualButton(serial, state, line);
+    QVERIFY(manual);
+
+    QTest::mouseClick(manual, Qt::LeftButton);
+    if (there) {
+        QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(mBoxes.isEmpty());
+    } else {
+        QVERIFY(mOpenedUrls.isEmpty());
+        QCOMPARE(mBoxes.size(), 1);
+        QCOMPARE(mBoxes[0].title, QStringLiteral("提示"));
+        QCOMPARE(mBoxes[0].text, QStringLiteral("无法打开设备手册：") + QDir::toNativeSeparators(path));
+        QCOMPARE(mBoxes[0].icon, appFile(QStringLiteral("/img/warning.png")));
+        QVERIFY(mBoxes[0].modal);
+    }
     const auto lines = mWin->monitorLines();
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].first.endsWith(QStringLiteral("-> ") + path));
@@ -772,15 +806,18 @@ void TestMainWindow::manualButton()
 
     // No such row: nothing opened, nothing logged.
     mWin->w.manualBookButtonsClicked(3);
-    QCOMPARE(mOpenedUrls.size(), 1);
+    QCOMPARE(mOpenedUrls.size(), there ? 1 : 0);
+    QCOMPARE(mWin->monitorLines().size(), 1);
 }
 
 void TestMainWindow::manualNothingOpens_data()
 {
-    QTest::addColumn<bool>("serialRows");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("relative");
-    QTest::newRow("ethernet row") << false << "/doc/16DI8DO_E";
-    QTest::newRow("serial row") << true << "/doc/4AW_S";
+    QTest::newRow("ethernet row") << false << int(UDP_CONNECTED) << NWK_LINE << "/doc/16DI8DO_E";
+    QTest::newRow("serial row") << true << int(SERIAL_CONNECTED) << SERIAL_LINE << "/doc/4AW_S";
 }
 
 // With no handler for the file the offscreen platform's desktop opens nothing, and Linux
@@ -790,20 +827,13 @@ void TestMainWindow::manualNothingOpens()
 #ifdef Q_OS_WIN
     QSKIP("Notepad is the fallback there (tst_textfileopener tests the chain)");
 #endif
-    QFETCH(bool, serialRows);
+    QFETCH(bool, serial);
+    QFETCH(int, state);
+    QFETCH(QString, line);
     QFETCH(QString, relative);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    if (serialRows)
-        mWin->w.insertSerialDeviceList(SERIAL_LINE);
-    else
-        mWin->w.insertNwkDeviceList(NWK_LINE);
-    mWin->w.showConnectState(serialRows ? SERIAL_CONNECTED : UDP_CONNECTED, QString());
-    mWin->w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&mWin->w));
-    QPushButton *manual = mWin->cellButton(0, serialRows ? 8 : 12);
-    mWin->table()->scrollToItem(mWin->table()->item(0, 0));
-    mWin->table()->horizontalScrollBar()->setValue(mWin->table()->horizontalScrollBar()->maximum());
-    QVERIFY(manual->isVisible());
+    QPushButton *manual = mWin->shownManualButton(serial, state, line);
+    QVERIFY(manual);
 
     QuillvaneTest::expectMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openDocument")));
     QTest::mouseClick(manual, Qt::LeftButton);

@@ -66,6 +66,7 @@ private slots:
     void manualOpensFromTheInstalledFolder_data();
     void manualOpensFromTheInstalledFolder();
     void manualOpensInNotepad();
+    void manualMissingBringsTheBox();
 
 private:
     QList<QUrl> mOpenedUrls;
@@ -230,6 +231,35 @@ void InstallProbe::manualOpensInNotepad()
     QTest::qWait(qEnvironmentVariableIntValue("QUILLVANE_PROBE_VIEWER_MS"));
     PostMessageW(notepad, WM_CLOSE, 0, 0);
     QVERIFY(QTest::qWaitFor([&] { return !IsWindow(notepad); }, 10000));
+#endif
+}
+
+// A type with no manual beside the program, through the real desktop: the box names
+// the path at once, and nothing is handed to the desktop or to Notepad, which would
+// offer to create the file.
+void InstallProbe::manualMissingBringsTheBox()
+{
+    CMainWindow &w = mWin->w;
+    w.clearDeviceList();
+    w.insertNwkDeviceList(QStringLiteral("00:1A:2B:3C:4D:5F;192.168.1.11;未知设备;1.0.0;;0;0;0;1"));
+    w.showConnectState(UDP_CONNECTED, QString());
+    QTableWidget *table = w.findChild<QTableWidget *>();
+    QTRY_VERIFY(table->rowCount() == 1 && table->cellWidget(0, 12));
+    QPushButton *manual = table->cellWidget(0, 12)->findChild<QPushButton *>();
+    table->scrollToItem(table->item(0, 0));
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+    QVERIFY(manual->isVisible());
+    const QString path = programFilePath(QStringLiteral("/doc/未知设备"));
+    QVERIFY(!QFileInfo::exists(path));
+
+    MessageBoxRecorder boxes;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QTest::mouseClick(manual, Qt::LeftButton);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("无法打开设备手册：") + QDir::toNativeSeparators(path)});
+#ifdef Q_OS_WIN
+    QTest::qWait(3000);
+    QVERIFY2(!FindWindowW(L"Notepad", nullptr), "a Notepad window for a missing manual");
 #endif
 }
 

@@ -345,13 +345,19 @@ void TestSettingsNetwork::nameShownAlike_data()
     QTest::addColumn<QByteArray>("name"); // as the module holds it
     QTest::addColumn<QString>("inRow");   // its table row, from the scan reply
     QTest::addColumn<QString>("read");    // its basic settings as read
+    QTest::addColumn<QString>("written"); // the box a write of the name as read brings
     const QString mixed = QStringLiteral("AB") + bad + QStringLiteral("泵") + bad;
+    const QString unrecognised = QStringLiteral("设备名称含有无法识别的字符“\uFFFD”，请重新填写！");
+    const QString ten = QStringLiteral("一二三四五六七八九十");
     QTest::newRow("GB2312") << gb2312(QStringLiteral("二号泵站")) << QStringLiteral("二号泵站")
-                            << QStringLiteral("二号泵站");
-    QTest::newRow("ASCII") << QByteArray("Pump-3") << QStringLiteral("Pump-3") << QStringLiteral("Pump-3");
+                            << QStringLiteral("二号泵站") << SUCCESS;
+    QTest::newRow("ASCII") << QByteArray("Pump-3") << QStringLiteral("Pump-3") << QStringLiteral("Pump-3") << SUCCESS;
     // The scan reply's name ends at its 21st byte, the read reply's at its 22nd.
-    QTest::newRow("22 x 0xFF") << QByteArray(22, '\xFF') << QString(21, bad) << QString(22, bad);
-    QTest::newRow("mixed") << "AB\xFF" + gb2312(QStringLiteral("泵")) + "\xFF" << mixed << mixed;
+    QTest::newRow("22 x 0xFF") << QByteArray(22, '\xFF') << QString(21, bad) << QString(22, bad) << unrecognised;
+    QTest::newRow("mixed") << "AB\xFF" + gb2312(QStringLiteral("泵")) + "\xFF" << mixed << mixed << unrecognised;
+    // The 21st byte is the eleventh character's first: the row ends before it.
+    QTest::newRow("eleven chinese, 22 bytes")
+        << gb2312(ten + "百") << ten << ten + "百" << QStringLiteral("设备名称超过20个字节，请修改后再写入！");
 }
 
 void TestSettingsNetwork::nameShownAlike()
@@ -359,6 +365,7 @@ void TestSettingsNetwork::nameShownAlike()
     QFETCH(QByteArray, name);
     QFETCH(QString, inRow);
     QFETCH(QString, read);
+    QFETCH(QString, written);
     const SimDevice &device = mSim->devices[1];
     mSim->devices[1].name = name;
     mWindow->clearDeviceList();
@@ -375,18 +382,18 @@ void TestSettingsNetwork::nameShownAlike()
         QCOMPARE(text(d, "devNameLEdit"), read);
 
         // Written back as read: a name the module holds as text goes out again; one
-        // holding bytes that made no character is refused, not turned into "?".
+        // holding bytes that made no character is refused, not turned into "?", and so
+        // is one longer than the module takes from here.
         mBoxes->boxes.clear();
         mSim->requests.clear();
         QTest::mouseClick(part<QPushButton>(d, "writeConfigBtn"), Qt::LeftButton);
-        if (read.contains(QChar::ReplacementCharacter)) {
-            QCOMPARE(mBoxes->texts(),
-                     QStringList{QStringLiteral("设备名称含有无法识别的字符“\uFFFD”，请重新填写！")});
+        if (written == SUCCESS) {
+            QTRY_COMPARE(mBoxes->texts(), QStringList{SUCCESS});
+            QCOMPARE(device.name, name);
+        } else {
+            QCOMPARE(mBoxes->texts(), QStringList{written});
             QTest::qWait(300);
             QCOMPARE(mSim->requests.size(), 0);
-        } else {
-            QTRY_COMPARE(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")});
-            QCOMPARE(device.name, name);
         }
     });
     QVERIFY(ran);

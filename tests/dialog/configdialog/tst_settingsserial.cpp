@@ -75,6 +75,7 @@ private slots:
     void nameWrittenAsKept_data();
     void nameWrittenAsKept();
     void nameReadTooLong();
+    void nameCutInItsLastCharacter();
 
 private:
     bool runDialog(int row, const std::function<void(CBasicConfigDialog *)> &script)
@@ -98,6 +99,9 @@ void TestSettingsSerial::init()
     // 21 bytes, all of which the scan reply carries.
     if (QByteArray(QTest::currentTestFunction()) == "nameReadTooLong")
         refusing.name = gb2312("A" + TEN);
+    // 22 bytes, of which the scan reply carries 21.
+    if (QByteArray(QTest::currentTestFunction()) == "nameCutInItsLastCharacter")
+        refusing.name = gb2312(TEN + "百");
     mSim = new SerialDeviceSim({refusing});
     QVERIFY(mSim->isValid());
     mWindow = new CMainWindow;
@@ -295,6 +299,34 @@ void TestSettingsSerial::nameReadTooLong()
     QVERIFY(ran);
     QCOMPARE(mSim->devices().at(0).name.toHex(' '), nameField(shortened).toHex(' '));
     QCOMPARE(cell(0, 4), shortened);
+}
+
+// A module holding eleven characters, set by other means: the scan reply carries 21 of
+// their 22 bytes, so the row shows the ten whole ones, and a write of the baud rate alone
+// goes through with the name as shown.
+void TestSettingsSerial::nameCutInItsLastCharacter()
+{
+    QCOMPARE(cell(0, 4), TEN);
+    const bool ran = runDialog(0, [&](CBasicConfigDialog *d) {
+        QApplication::setActiveWindow(d);
+        QCOMPARE(edit(d, "devNameLEdit")->text(), TEN);
+        QComboBox *baud = combo(d, "baudCcbox");
+        baud->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(baud, Qt::Key_Down);
+        QCOMPARE(comboTexts(d), QStringList({"19200", "NONE", "1bit", "3级"}));
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("writeConfigBtn")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(mBoxes->texts(), QStringList{QStringLiteral("设备参数配置成功")}, LONG_WAIT);
+    });
+    QVERIFY(ran);
+    const SimSerialDevice device = mSim->devices().at(0);
+    QCOMPARE(device.baudCode, 3);
+    QCOMPARE(device.address, 4);
+    QCOMPARE(device.parityCode, 2);
+    QCOMPARE(device.stopCode, 0);
+    QCOMPARE(device.filter, 3);
+    QCOMPARE(device.name.toHex(' '), nameField(TEN).toHex(' '));
+    QCOMPARE(cell(0, 1), QStringLiteral("19200,N,8,1"));
+    QCOMPARE(cell(0, 4), TEN);
 }
 
 #include "support/testmain.h"

@@ -271,6 +271,14 @@ void TestUdpProtocol::deviceInfoLine_data()
     QTest::newRow("locked, blinking, client, name of 22 bytes")
         << scanData(35, 0x1000, 0x05, hex("C8 F0 0D 00 00 01"), "ABCDEFGHIJKLMNOPQRSTUV")
         << "C8:F0:0D:00:00:01;192.168.1.10;未知设备;2.0.0;ABCDEFGHIJKLMNOPQRSTU;0;1;1;0" << 1502;
+    // The reply carries 21 bytes of a 22-byte name: the eleventh character's second
+    // byte is not among them.
+    QTest::newRow("eleven chinese, 22 bytes: the ten whole ones")
+        << scanData(102, 0x0843, 0x0A, kMac, gb2312("一二三四五六七八九十百"))
+        << "00:0A:1B:2C:3D:4E;192.168.1.10;16DI_E;1.2.3;一二三四五六七八九十;1;0;0;1" << 1502;
+    QTest::newRow("letter and ten chinese, 21 bytes")
+        << scanData(102, 0x0843, 0x0A, kMac, gb2312("A一二三四五六七八九十"))
+        << "00:0A:1B:2C:3D:4E;192.168.1.10;16DI_E;1.2.3;A一二三四五六七八九十;1;0;0;1" << 1502;
     QTest::newRow("all flags, highest version, no name")
         << scanData(200, 0xFFFF, 0xFF, hex("FF FF FF FF FF FF"), "")
         << "FF:FF:FF:FF:FF:FF;192.168.1.10;TRELM_GW_E;31.63.31;;1;1;1;1" << 1502;

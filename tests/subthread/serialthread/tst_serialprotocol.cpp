@@ -216,6 +216,14 @@ void TestSerialProtocol::sortBuffer_data()
     QTest::newRow("scan reply, full 22-byte name")
         << SerialDeviceSim::frame(6, 0x80, scanData(1, 0, 0, 2, 2, 0, 0, QByteArray(22, 'n'))) << SERIAL_BUF_SCAN_RSP
         << 6 << 0 << QStringLiteral("6;9600,N,8,1;16DI8DO_S;0.0.0;%1;0;0").arg(QString(21, QLatin1Char('n')));
+    // 21 of the 22 name bytes are taken: the eleventh character's second byte is not.
+    const QByteArray elevenChinese = QByteArray::fromHex("d2bbb6fec8fdcbc4cee5c1f9c6dfb0cbbec5caaeb0d9");
+    QTest::newRow("scan reply, eleven chinese in 22 bytes")
+        << SerialDeviceSim::frame(7, 0x80, scanData(36, 0, 0, 2, 2, 0, 3, elevenChinese)) << SERIAL_BUF_SCAN_RSP << 7
+        << 0 << QStringLiteral("7;9600,N,8,1;4AW_S;0.0.0;一二三四五六七八九十;0;3");
+    QTest::newRow("scan reply, letter and ten chinese in 21 bytes")
+        << SerialDeviceSim::frame(7, 0x80, scanData(36, 0, 0, 2, 2, 0, 3, "A" + elevenChinese.left(20)))
+        << SERIAL_BUF_SCAN_RSP << 7 << 0 << QStringLiteral("7;9600,N,8,1;4AW_S;0.0.0;A一二三四五六七八九十;0;3");
     QTest::newRow("blink on") << SerialDeviceSim::frame(9, 0x82, QByteArray(1, 1)) << SERIAL_BUF_BLINK_RSP << 9 << 1
                               << QString();
     QTest::newRow("blink other flag") << SerialDeviceSim::frame(9, 0x82, QByteArray(1, 7)) << SERIAL_BUF_BLINK_RSP << 9
