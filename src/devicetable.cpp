@@ -455,6 +455,9 @@ void CDeviceTable::updateEditorGeometries()
 
 void CDeviceTable::scrollContentsBy(int dx, int dy)
 {
+    // Kept true here: the cell widgets of a row out of view lie out of view. Only the rows
+    // in view before and after the scroll are placed; the others keep places that were out
+    // of view and stay so.
     // What the base class does beside moving the view's contents (ending a pending
     // automatic scroll, repainting the regions already marked at their places before
     // the scroll), for a scroll of nothing.

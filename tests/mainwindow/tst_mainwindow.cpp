@@ -1126,8 +1126,9 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
 }
 
 // While a burst of rows waits to be laid out: keys move the current row among the rows
-// laid out, a blink and a lock result for waiting rows reach those rows, monitor lines
-// logged meanwhile are read where they wait, and none of it lays out or stores what waits.
+// laid out, a blink and a lock result for waiting rows reach those rows, and none of it
+// lays out what waits; nor does reading the monitor lines logged meanwhile, which stores
+// them.
 void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
 {
     CMainWindow &w = mWin->w;
@@ -1172,8 +1173,10 @@ void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
             QCOMPARE(monitor->lineText(3 + 2 * n), QString());
         }
     };
-    checkEntries();
     QVERIFY(monitor->hasQueuedLines());
+    checkEntries();
+    QVERIFY(!monitor->hasQueuedLines());
+    QCOMPARE(table->rowCount(), laidOut);
 
     // Laid out over the next turns, each result on its own row.
     QTRY_COMPARE(table->rowCount(), rows);
@@ -1186,8 +1189,6 @@ void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
         QCOMPARE(w.devLockStateList().at(row), row == rows - 2);
     }
     QCOMPARE(table->currentIndex().row(), laidOut - 1);
-    QTRY_VERIFY(!monitor->hasQueuedLines());
-    checkEntries();
 }
 
 // Keys that scroll the table while a burst of rows joins it, and after it: the cell
