@@ -3,8 +3,10 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QTimerEvent>
 
@@ -38,11 +40,159 @@ public:
         return hint;
     }
 };
+
+// The header text on two lines, broken where the wider line is the narrowest: where a
+// line may break (between Chinese characters, at a space) or between the parts of a word
+// ("Modbus|TCP"). *width receives the wider line's width. Empty for a text with no such
+// place.
+QString twoLines(const QString &text, const QFontMetrics &metrics, int *width)
+{
+    QVector<int> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (int at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        breaks << at;
+    for (int at = 1; at < text.size(); ++at) {
+        if (text.at(at - 1).isLower() && text.at(at).isUpper())
+            breaks << at;
+    }
+    QString best;
+    for (int at : breaks) {
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const int wider = qMax(metrics.size(0, first).width(), metrics.size(0, second).width());
+        // Of two breaks as good, the later: the longer first line, as a wrapped text has it.
+        if (best.isEmpty() || wider <= *width) {
+            *width = wider;
+            best = first + QLatin1Char('\n') + second;
+        }
+    }
+    return best;
+}
 } // namespace
+
+CColumnHeader::CColumnHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    // As the table's own column header is set up.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+    connect(this, &QHeaderView::sectionCountChanged, this, &CColumnHeader::forgetWidths);
+}
+
+const CColumnHeader::Widths &CColumnHeader::widths(int section)
+{
+    // Measured once per section; the style sheet makes each measurement costly.
+    if (mWidths.size() < count())
+        mWidths.resize(count());
+    Widths &widths = mWidths[section];
+    if (widths.oneLine < 0) {
+        // As the header measures a section: in bold, as it draws the sections of the
+        // selected row's columns.
+        const int contents = sectionSizeFromContents(section).width();
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const QString text = model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+        int linesWidth = 0;
+        widths.lines = twoLines(text, metrics, &linesWidth);
+        // The same margins around the wider of the two lines; no narrower than the header
+        // lets a section be.
+        const int least = minimumSectionSize();
+        widths.oneLine = qMax(contents, least);
+        widths.twoLines = widths.lines.isEmpty() ? widths.oneLine
+                                                 : qMax(contents - metrics.size(0, text).width() + linesWidth, least);
+    }
+    return widths;
+}
+
+int CColumnHeader::oneLineWidth(int section)
+{
+    return widths(section).oneLine;
+}
+
+int CColumnHeader::twoLineWidth(int section)
+{
+    return widths(section).twoLines;
+}
+
+void CColumnHeader::forgetWidths()
+{
+    for (int section = 0; section < mWidths.size(); ++section)
+        showTwoLines(section, -1);
+    mWidths.clear();
+}
+
+void CColumnHeader::followSectionSizes()
+{
+    for (int section = 0; section < count(); ++section)
+        showTwoLines(section, sectionSize(section));
+}
+
+void CColumnHeader::showTwoLines(int section, int size)
+{
+    if (section >= mWidths.size() || mWidths.at(section).oneLine < 0)
+        return;
+    Widths &widths = mWidths[section];
+    const bool twoLines = size >= 0 && size < widths.oneLine && !widths.lines.isEmpty();
+    if (twoLines == widths.shownOnTwo)
+        return;
+    widths.shownOnTwo = twoLines;
+    mSectionsOnTwo += twoLines ? 1 : -1;
+    // The header draws the section as ever, its one line of text in no colour;
+    // paintSection draws the two lines over it.
+    model()->setHeaderData(section, orientation(), twoLines ? QVariant(QBrush(Qt::transparent)) : QVariant(),
+                           Qt::ForegroundRole);
+}
+
+QSize CColumnHeader::sizeHint() const
+{
+    QSize hint = QHeaderView::sizeHint();
+    if (mSectionsOnTwo > 0) {
+        QFont bold = font();
+        bold.setBold(true);
+        hint.rheight() += QFontMetrics(bold).lineSpacing();
+    }
+    return hint;
+}
+
+void CColumnHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    const Widths widths = mWidths.value(logicalIndex);
+    if (!widths.shownOnTwo)
+        return;
+    // The label as the style draws one, on the lines the text was measured on.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    option.rect = rect;
+    option.section = logicalIndex;
+    option.textAlignment = defaultAlignment();
+    option.text = widths.lines;
+    // Bold where the header draws it so: a column of the selection.
+    if (highlightSections() && selectionModel()
+        && selectionModel()->columnIntersectsSelection(logicalIndex, rootIndex()))
+        option.state |= QStyle::State_On;
+    option.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    painter->save();
+    painter->setClipRect(rect);
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
+    painter->restore();
+}
+
+void CColumnHeader::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        forgetWidths();
+    QHeaderView::changeEvent(event);
+}
 
 CDeviceTable::CDeviceTable(QWidget *parent)
     : QTableWidget(parent)
+    , mColumnHeader(new CColumnHeader(this))
 {
+    setHorizontalHeader(mColumnHeader);
     setVerticalHeader(new CRowHeader(this));
     // Cell texts are one line; one too long for its cell ends in "…" (its tooltip shows
     // it whole), where a wrapped one would be cut off.
@@ -101,17 +251,22 @@ void CDeviceTable::setNewCellWidget(int row, int column, QWidget *widget)
     setCellWidget(row, column, widget);
 }
 
-void CDeviceTable::resetContentWidths(const QList<int> &stretchColumns)
+void CDeviceTable::resetContentWidths(const QList<int> &stretchColumns, const QList<int> &wholeColumns)
 {
     mContentWidths.clear();
-    mHeaderWidths.clear();
+    mColumnHeader->forgetWidths();
     mTextColumns.clear();
-    mStretchColumns.clear();
-    for (int column : stretchColumns) {
-        if (column >= mStretchColumns.size())
-            mStretchColumns.resize(column + 1);
-        mStretchColumns[column] = true;
-    }
+    const auto flags = [](const QList<int> &columns) {
+        QVector<bool> out;
+        for (int column : columns) {
+            if (column >= out.size())
+                out.resize(column + 1);
+            out[column] = true;
+        }
+        return out;
+    };
+    mStretchColumns = flags(stretchColumns);
+    mWholeColumns = flags(wholeColumns);
 }
 
 int CDeviceTable::sizeHintForColumn(int column) const
@@ -156,58 +311,79 @@ QVector<int> levelledWidths(const QVector<int> &least, const QVector<int> &most,
 }
 } // namespace
 
-int CDeviceTable::headerWidth(int column)
+int CDeviceTable::giveWay(QVector<int> &widths, const QVector<int> &columns, const QVector<int> &least, int excess)
 {
-    // Measured once per column layout; the style sheet makes each measurement costly,
-    // and rows come by the thousand.
-    if (mHeaderWidths.size() < columnCount())
-        mHeaderWidths.resize(columnCount());
-    if (mHeaderWidths.at(column) <= 0)
-        mHeaderWidths[column] = horizontalHeader()->sectionSizeHint(column);
-    return mHeaderWidths.at(column);
+    QVector<int> most, floor;
+    int sum = 0;
+    int floorSum = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        most << widths.at(columns.at(i));
+        floor << qMin(least.at(i), most.last());
+        sum += most.last();
+        floorSum += floor.last();
+    }
+    const int target = qMax(floorSum, sum - excess);
+    const QVector<int> levelled = levelledWidths(floor, most, target);
+    for (int i = 0; i < columns.size(); ++i)
+        widths[columns.at(i)] = levelled.at(i);
+    return excess - (sum - target);
 }
 
 void CDeviceTable::fitColumns()
 {
     const int count = columnCount();
-    QVector<int> full(count);
+    QVector<int> widths(count);
     int total = 0;
     for (int column = 0; column < count; ++column) {
-        full[column] = qMax(headerWidth(column), sizeHintForColumn(column));
-        total += full.at(column);
+        widths[column] = qMax(mColumnHeader->oneLineWidth(column), sizeHintForColumn(column));
+        total += widths.at(column);
     }
     const int room = viewport()->width();
-    // Too narrow: the text columns give way, down to their header texts and, should that
-    // not do, further. Wider: the stretching columns share the rest.
-    const bool narrow = total > room;
-    QVector<int> adjusted, least, most;
-    int adjustedRoom = room;
-    int headersWidth = 0;
-    for (int column = 0; column < count; ++column) {
-        const bool adjusts = narrow ? mTextColumns.value(column) : mStretchColumns.value(column);
-        if (!adjusts) {
-            adjustedRoom -= full.at(column);
-            continue;
+    if (total <= room) {
+        // Wider than the columns: the stretching ones share the rest.
+        QVector<int> stretching, least, most;
+        int stretchRoom = room;
+        for (int column = 0; column < count; ++column) {
+            if (!mStretchColumns.value(column)) {
+                stretchRoom -= widths.at(column);
+                continue;
+            }
+            stretching << column;
+            least << widths.at(column);
+            most << room;
         }
-        adjusted << column;
-        least << (narrow ? headerWidth(column) : full.at(column));
-        most << (narrow ? full.at(column) : room);
-        headersWidth += least.last();
+        const QVector<int> levelled = levelledWidths(least, most, stretchRoom);
+        for (int i = 0; i < stretching.size(); ++i)
+            widths[stretching.at(i)] = levelled.at(i);
+    } else {
+        // Too narrow. First the columns of buttons give way, down to their buttons, their
+        // header texts on two lines; then the columns of text, the identifiers excepted:
+        // down to their header texts, their cells cut short, then their header texts on
+        // two lines. The identifiers keep their widths: what is still too wide scrolls.
+        QVector<int> buttons, buttonsLeast, texts, textsToHeader, textsToTwoLines;
+        for (int column = 0; column < count; ++column) {
+            if (!mTextColumns.value(column)) {
+                buttons << column;
+                buttonsLeast << qMax(sizeHintForColumn(column), mColumnHeader->twoLineWidth(column));
+            } else if (!mWholeColumns.value(column)) {
+                texts << column;
+                textsToHeader << mColumnHeader->oneLineWidth(column);
+                textsToTwoLines << mColumnHeader->twoLineWidth(column);
+            }
+        }
+        int excess = total - room;
+        excess = giveWay(widths, buttons, buttonsLeast, excess);
+        excess = giveWay(widths, texts, textsToHeader, excess);
+        giveWay(widths, texts, textsToTwoLines, excess);
     }
-    if (narrow && headersWidth > adjustedRoom) {
-        for (int i = 0; i < adjusted.size(); ++i)
-            least[i] = qMin(least.at(i), horizontalHeader()->minimumSectionSize());
-    }
-    QVector<int> widths = full;
-    const QVector<int> levelled = levelledWidths(least, most, adjustedRoom);
-    for (int i = 0; i < adjusted.size(); ++i)
-        widths[adjusted.at(i)] = levelled.at(i);
 
-    QHeaderView *header = horizontalHeader();
     for (int column = 0; column < count; ++column) {
-        if (header->sectionSize(column) != widths.at(column))
-            header->resizeSection(column, widths.at(column));
+        if (mColumnHeader->sectionSize(column) != widths.at(column))
+            mColumnHeader->resizeSection(column, widths.at(column));
     }
+    // The header's height follows before the view lays itself out (updateGeometries) or,
+    // after a resize, on the view's next layout.
+    mColumnHeader->followSectionSizes();
 }
 
 void CDeviceTable::updateGeometries()
@@ -217,13 +393,6 @@ void CDeviceTable::updateGeometries()
     if (columnCount() > 0 && !mContentWidths.isEmpty())
         fitColumns();
     QTableWidget::updateGeometries();
-}
-
-void CDeviceTable::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        mHeaderWidths.clear();
-    QTableWidget::changeEvent(event);
 }
 
 // Measured the way the base class measures a cell for sizeHintForColumn: the cell
@@ -455,6 +624,9 @@ void CDeviceTable::updateEditorGeometries()
 
 void CDeviceTable::scrollContentsBy(int dx, int dy)
 {
+    // Kept true here: the cell widgets of a row out of view lie out of view. Only the rows
+    // in view before and after the scroll are placed; the others keep places that were out
+    // of view and stay so.
     // What the base class does beside moving the view's contents (ending a pending
     // automatic scroll, repainting the regions already marked at their places before
     // the scroll), for a scroll of nothing.

@@ -3,6 +3,7 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPair>
 #include <QPoint>
 #include <QString>
@@ -76,6 +77,44 @@ struct DeviceRow {
     QStringList leadingFields() const;
 };
 
+// The column header of the device table. A section narrower than its text on one line
+// shows the text on two, and the header is then two lines tall; the text stays the one
+// the header item holds.
+class CColumnHeader : public QHeaderView
+{
+public:
+    explicit CColumnHeader(QWidget *parent);
+
+    // What the section needs for its text on one line, and on two (the same for a text
+    // that cannot break); neither below the header's least section size.
+    int oneLineWidth(int section);
+    int twoLineWidth(int section);
+    // Forgets what was measured; for new header texts, fonts or styles.
+    void forgetWidths();
+    // Shows on two lines the texts of the sections too narrow for one, the others on one.
+    void followSectionSizes();
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct Widths {
+        int oneLine = -1;
+        int twoLines = -1;
+        // The text with a line break where it breaks best; empty when it cannot break.
+        QString lines;
+        bool shownOnTwo = false;
+    };
+    const Widths &widths(int section);
+    // Shows the section's text on two lines when `size` is too narrow for one.
+    void showTwoLines(int section, int size);
+
+    QVector<Widths> mWidths;
+    int mSectionsOnTwo = 0;
+};
+
 // The cell of a row button: a flat 20 px icon button, alone and centred in its
 // container widget, styled by "TableButton". `button` receives the button.
 QWidget *newTableButtonCell(const QIcon &icon, QPushButton **button);
@@ -104,20 +143,22 @@ public:
     // Widest cell of the column seen since the columns were last set up.
     int sizeHintForColumn(int column) const override;
     // Forgets the widths measured so far, header texts included, and takes the columns
-    // that share the room the others leave; for a table that takes a new column layout.
-    void resetContentWidths(const QList<int> &stretchColumns);
+    // that share the room the others leave and the columns whose texts always show whole;
+    // for a table that takes a new column layout.
+    void resetContentWidths(const QList<int> &stretchColumns, const QList<int> &wholeColumns);
     // Sets the column widths for the view's width. Each column gets its full width, its
     // widest header text or cell, and the stretching columns share what is left over. A
-    // view too narrow for that takes the room from the columns that hold text, widest
-    // first, down to their header text's width and then, if need be, below it (a cut
-    // text ends in "…" and shows whole as its tooltip); the columns of buttons keep their
-    // full width, their header text whole. Only a view too narrow even for the header's
-    // least section size scrolls sideways. Called as cells change; a resize calls it too.
+    // view too narrow for that takes the room from the columns of buttons first, widest
+    // first, down to their buttons' width, their header texts on two lines; then from the
+    // columns of text, widest first, down to their header texts' width, then to their
+    // header texts on two lines (a cut cell text ends in "…" and shows whole as its
+    // tooltip). The whole columns never give way, and every header text stays whole on one
+    // line or two: a view too narrow for that scrolls sideways. Called as cells change; a
+    // resize calls it too.
     void fitColumns();
 
 protected:
     bool viewportEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QVector<int> &roles = QVector<int>()) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
@@ -132,8 +173,9 @@ protected:
 
 private:
     int cellWidth(const QModelIndex &index) const;
-    // Width of the column's header text, as the header measures it.
-    int headerWidth(int column);
+    // Narrows `columns` by `excess` pixels between them, none below its `least` width, the
+    // widest first; returns the pixels they could not give.
+    static int giveWay(QVector<int> &widths, const QVector<int> &columns, const QVector<int> &least, int excess);
     // The cell's text is wider than the room the cell gives it.
     bool textElided(const QModelIndex &index) const;
     // What the cell widgets' places depend on besides the scroll offsets: column places
@@ -148,12 +190,13 @@ private:
     // headers' offsets now, when those differ or the columns changed.
     void followScroll(bool columnsChanged = false);
 
+    CColumnHeader *mColumnHeader;
     QVector<int> mContentWidths;
-    // Per column: width of its header text (-1 until measured), whether a cell of it
-    // holds text, whether it stretches.
-    QVector<int> mHeaderWidths;
+    // Per column: whether a cell of it holds text, whether it stretches, whether its texts
+    // always show whole.
     QVector<bool> mTextColumns;
     QVector<bool> mStretchColumns;
+    QVector<bool> mWholeColumns;
     QVector<int> mPlacedWith;
     // The headers' offsets the rows in view were placed at.
     QPoint mPlacedOffsets;

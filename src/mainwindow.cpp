@@ -400,7 +400,9 @@ void CMainWindow::printMonitorInfo(QString str, QColor color)
 void CMainWindow::setTableLayout(const QStringList &headers, const QList<int> &stretchColumns)
 {
     CDeviceTable *table = mDevTabelWidget;
-    table->resetContentWidths(stretchColumns);
+    // The address and link columns (MAC and IP, or Modbus address and line parameters)
+    // are what a row is read for: they never give way.
+    table->resetContentWidths(stretchColumns, {0, 1});
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setColumnCount(headers.size());

@@ -54,11 +54,7 @@ int nextLine(const QString &text, int start, int *end)
 CMonitorView::CMonitorView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , mQueue(
-          TURN_BUDGET_MS,
-          [this](const Waiting &waiting) {
-              mWaitingLines -= waiting.lines;
-              appendNow(waiting.text, waiting.color);
-          },
+          TURN_BUDGET_MS, [this](const QPair<QString, QRgb> &line) { appendNow(line.first, line.second); },
           [this] { showAppended(); })
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -84,29 +80,7 @@ void CMonitorView::appendLine(const QString &text, const QColor &color)
 {
     // Lines that come faster than they can be stored (a burst of large datagrams) wait
     // for the next turns of the event loop, in order, so that the window keeps answering.
-    if (!mQueue.add(Waiting{text, color.rgba()}))
-        return;
-    // Counted as they wait, so that a reader finds one line without storing all before it.
-    Waiting &waiting = mQueue.waiting(mQueue.waitingCount() - 1);
-    waiting.firstLine = mLines.size() + mWaitingLines;
-    for (int start = 0, end = 0; start >= 0; start = nextLine(text, start, &end))
-        ++waiting.lines;
-    mWaitingLines += waiting.lines;
-}
-
-const CMonitorView::Waiting &CMonitorView::waitingWith(int line) const
-{
-    // The last waiting text that starts at or before the line.
-    int low = 0;
-    int high = mQueue.waitingCount() - 1;
-    while (low < high) {
-        const int mid = (low + high + 1) / 2;
-        if (mQueue.waiting(mid).firstLine <= line)
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return mQueue.waiting(low);
+    mQueue.add(qMakePair(text, color.rgba()));
 }
 
 void CMonitorView::appendQueued() const
@@ -156,7 +130,6 @@ void CMonitorView::addLine(const QStringRef &text, QRgb color)
 void CMonitorView::clear()
 {
     mQueue.clear();
-    mWaitingLines = 0;
     mFirstUnshown = -1;
     mLines.clear();
     mLines.squeeze();
@@ -169,15 +142,8 @@ void CMonitorView::clear()
 
 QString CMonitorView::lineText(int line) const
 {
-    if (line < mLines.size() || line >= lineCount())
-        return storedText(line);
-    const Waiting &waiting = waitingWith(line);
-    int start = 0;
-    int end = 0;
-    for (int n = waiting.firstLine; n < line; ++n)
-        start = nextLine(waiting.text, start, &end);
-    nextLine(waiting.text, start, &end);
-    return waiting.text.mid(start, end - start);
+    appendQueued();
+    return storedText(line);
 }
 
 QString CMonitorView::storedText(int line) const
@@ -190,14 +156,16 @@ QString CMonitorView::storedText(int line) const
 
 int CMonitorView::lineCount() const
 {
-    return mLines.size() + mWaitingLines;
+    appendQueued();
+    return mLines.size();
 }
 
 QColor CMonitorView::lineColor(int line) const
 {
-    if (line < 0 || line >= lineCount())
+    appendQueued();
+    if (line < 0 || line >= mLines.size())
         return QColor();
-    return QColor::fromRgba(line < mLines.size() ? mLines.at(line).color : waitingWith(line).color);
+    return QColor::fromRgba(mLines.at(line).color);
 }
 
 QString CMonitorView::toPlainText() const

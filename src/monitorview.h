@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QPair>
 #include <QHash>
 #include <QVector>
 
@@ -47,8 +48,7 @@ public:
     QString toPlainText() const;
     QString selectedText() const;
     bool hasSelection() const { return mAnchor != mCursor; }
-    // Lines appended but not stored yet. lineCount(), lineText() and lineColor() read
-    // them where they wait; the readers of more than a line store them first.
+    // Lines appended but not stored yet; the readers above store them first.
     bool hasQueuedLines() const { return mQueue.hasWaiting(); }
     bool isReadOnly() const { return true; }
 
@@ -85,18 +85,8 @@ private:
         bool operator<(const Pos &o) const { return line < o.line || (line == o.line && column < o.column); }
     };
 
-    // Text appended while earlier text waits to be stored, with the place of its lines.
-    struct Waiting {
-        QString text;
-        QRgb color;
-        int firstLine = 0; // index its first line will have
-        int lines = 0;
-    };
-
     void appendNow(const QString &text, QRgb color);
     void appendQueued() const;
-    // The waiting text that holds line `line`, which must be waiting.
-    const Waiting &waitingWith(int line) const;
     // Scroll bars and painting follow the lines stored since the last call.
     void showAppended();
     QString storedText(int line) const;
@@ -139,9 +129,7 @@ private:
     bool mDragging = false;
     QPoint mLastDragPoint;
     QBasicTimer mAutoScroll;
-    CTurnQueue<Waiting> mQueue;
-    // Lines in the waiting texts.
-    int mWaitingLines = 0;
+    CTurnQueue<QPair<QString, QRgb>> mQueue;
     // First line stored but not yet shown; -1 for none.
     int mFirstUnshown = -1;
     QMenu *mMenu = nullptr;

@@ -30,13 +30,12 @@ public:
     CTurnQueue(const CTurnQueue &) = delete;
     CTurnQueue &operator=(const CTurnQueue &) = delete;
 
-    // True when the item waits; it is then the last of waiting().
-    bool add(const T &item)
+    void add(const T &item)
     {
         if (!mWaiting.isEmpty() || (mTurnClock.isValid() && mTurnClock.elapsed() >= mBudgetMs)) {
             mWaiting.append(item);
             mNextTurn.start();
-            return true;
+            return;
         }
         if (!mTurnClock.isValid()) {
             mTurnClock.start();
@@ -44,7 +43,6 @@ public:
             mNextTurn.start();
         }
         mHandle(item);
-        return false;
     }
     // Handles the first `count` waiting items now (every one by default), for a reader
     // that must see them handled.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -1033,61 +1034,160 @@ void TestMainWindow::monitorStaysAtItsEndThroughMaximise()
 void TestMainWindow::columnsFitTheWindow_data()
 {
     QTest::addColumn<bool>("serial");
-    QTest::addColumn<bool>("cutAtDefaultSize"); // texts too long for the default window, whatever the font
-    QTest::newRow("ethernet") << false << true;
-    QTest::newRow("serial") << true << false;
+    QTest::newRow("ethernet") << false;
+    QTest::newRow("serial") << true;
 }
 
-// Rows of long texts. At the default size every column is in view: the text columns give
-// way, their cut texts end in "…" and show whole as tooltips; the button columns keep
-// their whole header texts. A wider window shows every text whole again.
+// Rows of the longest identifiers beside long type texts and names, under the program's
+// style sheet. At the default size every column is in view: the identifier columns (MAC
+// and IP, or Modbus address and line parameters) show every text whole, every header text
+// shows whole on one line or two, and a text cut short in the other columns ends in "…" and
+// shows whole as its tooltip. A wider window shows every text whole and every header on
+// one line. A window narrower than the columns' least widths scrolls sideways, the
+// identifiers still whole. With QUILLVANE_SHOTS=<folder> the screen is saved there at the
+// default size and at 1600x1000.
 void TestMainWindow::columnsFitTheWindow()
 {
     QFETCH(bool, serial);
-    QFETCH(bool, cutAtDefaultSize);
     initQuillvaneResources();
     qApp->setStyleSheet(readStyleSheet());
     CMainWindow &w = mWin->w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Tooltips show in the active window; an X server without a window manager activates
+    // none by itself.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.size(), QSize(935, 550));
-    for (int n = 1; n <= 13; ++n) {
+    // The widest texts a module can announce: six hex pairs of the widest digit, an
+    // address of fifteen characters, the top baud rate, the longest type text, names of
+    // 20 bytes.
+    const QStringList names = {QStringLiteral("车间温度节点第十三号"), QStringLiteral("WWWWWWWWWWWWWWWWWWWW")};
+    const QStringList macs = {QStringLiteral("00:0A:71:00:00:01"), QStringLiteral("DD:DD:DD:DD:DD:DD")};
+    const QStringList links = serial
+                                  ? QStringList{QStringLiteral("115200,E,8,2"), QStringLiteral("115200,O,8,2")}
+                                  : QStringList{QStringLiteral("192.168.100.200"), QStringLiteral("255.255.255.255")};
+    for (int n = 0; n < 12; ++n) {
+        const QString type = n % 3 ? QStringLiteral("8DI8DO8NTC4ADI") : QStringLiteral("16DI8DO");
         if (serial)
-            w.insertSerialDeviceList(
-                QStringLiteral("%1;115200,N,8,1;8DI8DO8NTC4ADI_S;10.20.3%1;车间温度节点第%1号;0;3").arg(n));
+            w.insertSerialDeviceList(QStringLiteral("%1;%2;%3_S;10.20.3%4;%5;0;3")
+                                         .arg(247 - n)
+                                         .arg(links.at(n % 2), type)
+                                         .arg(n)
+                                         .arg(names.at(n % 2)));
         else
-            w.insertNwkDeviceList(
-                QStringLiteral(
-                    "00:1A:2B:3C:4D:%1;192.168.100.1%1;8DI8DO8NTC4ADI_E;10.20.3%1;车间温度节点第%1号;1;0;1;1")
-                    .arg(n, 2, 10, QLatin1Char('0')));
+            w.insertNwkDeviceList(QStringLiteral("%1;%2;%3_E;10.20.3%4;%5;1;0;1;1")
+                                      .arg(macs.at(n % 2), links.at(n % 2), type)
+                                      .arg(n)
+                                      .arg(names.at(n % 2)));
     }
-    QCoreApplication::processEvents();
     QTableWidget *table = mWin->table();
+    // A row selected: the header draws its texts in bold then, their widest.
+    table->selectRow(1);
+    QCoreApplication::processEvents();
     QHeaderView *header = table->horizontalHeader();
     QScrollBar *sideways = table->horizontalScrollBar();
-    const int textColumns = serial ? int(SERIAL_COL_LIGHT) : int(NWK_COL_LIGHT);
+    const int buttonColumns = serial ? int(SERIAL_COL_LIGHT) : int(NWK_COL_LIGHT);
     QStyleOptionViewItem option;
     option.initFrom(table->viewport());
+    // The cell's text and the item's margins.
     const auto fits = [&](int row, int column) {
         const int needed = table->itemDelegate()->sizeHint(option, table->model()->index(row, column)).width();
         return table->columnWidth(column) >= needed;
     };
+    // Header texts are measured and drawn in bold, as for the selected row's columns.
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int headerMargin = table->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // Lines of ink in the header section's label as drawn (the frame around it left out).
+    const auto inkLines = [&](int column) {
+        table->scrollTo(table->model()->index(table->rowAt(0), column));
+        QCoreApplication::processEvents();
+        QStyleOptionHeader section;
+        section.initFrom(header);
+        section.orientation = Qt::Horizontal;
+        section.state |= QStyle::State_Horizontal;
+        section.section = column;
+        section.rect = QRect(header->sectionViewportPosition(column), 0, header->sectionSize(column), header->height());
+        const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &section, header);
+        const QImage shown = header->viewport()->grab(label).toImage();
+        const QImage around = header->viewport()->grab(section.rect).toImage();
+        const int background = around.pixelColor(around.width() / 2, 1).value();
+        int lines = 0;
+        bool inLine = false;
+        for (int y = 0; y < shown.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < shown.width() && !ink; ++x)
+                ink = qAbs(shown.pixelColor(x, y).value() - background) > 100;
+            if (ink && !inLine)
+                ++lines;
+            inLine = ink;
+        }
+        return lines;
+    };
+    // Every header text whole: on one line where the section has room for it, otherwise
+    // on two in a header two lines tall, each line within the section and broken between
+    // words (not inside a run of Latin letters, but between a word's parts, "Modbus|TCP").
+    const auto headersReadable = [&](const QString &when) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QString text = table->horizontalHeaderItem(c)->text();
+            const QString where = QStringLiteral("%1, header %2").arg(when, text);
+            const int textWidth = metrics.size(0, text).width();
+            const int room = table->columnWidth(c) - (header->sectionSizeHint(c) - textWidth);
+            const int lines = inkLines(c);
+            if (textWidth <= room) {
+                QVERIFY2(lines == 1, qPrintable(where));
+                continue;
+            }
+            const auto latin = [](QChar ch) { return ch.unicode() < 0x80 && ch.isLetter(); };
+            bool breaks = false;
+            for (int at = 1; at < text.size() && !breaks; ++at) {
+                const QChar before = text.at(at - 1);
+                const QChar after = text.at(at);
+                if (latin(before) && latin(after) && !(before.isLower() && after.isUpper()))
+                    continue;
+                breaks = metrics.size(0, text.left(at)).width() <= room
+                         && metrics.size(0, text.mid(at)).width() <= room;
+            }
+            QVERIFY2(breaks, qPrintable(where));
+            QVERIFY2(lines == 2, qPrintable(where));
+            QVERIFY2(header->height() >= metrics.height() + metrics.lineSpacing() + 2 * headerMargin,
+                     qPrintable(where));
+        }
+    };
+    const auto identifiersWhole = [&](const QString &when) {
+        for (int c : {0, 1}) {
+            for (int row = 0; row < table->rowCount(); ++row)
+                QVERIFY2(fits(row, c), qPrintable(QStringLiteral("%1: %2").arg(when, mWin->text(row, c))));
+        }
+    };
+    const auto shot = [&](const QString &size) {
+        const QString folder = qEnvironmentVariable("QUILLVANE_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::mouseMove(&w, QPoint(w.width() / 2, 5));
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                 .arg(folder, serial ? QStringLiteral("serial") : QStringLiteral("ethernet"),
+                                      QLocale::system().name(), size);
+        QVERIFY2(w.screen()->grabWindow(0, w.x(), w.y(), w.width(), w.height()).save(file), qPrintable(file));
+    };
 
+    // The default size.
     QVERIFY(!sideways->isVisible());
     QVERIFY(header->length() <= table->viewport()->width());
-    for (int c = textColumns; c < table->columnCount(); ++c) {
-        const QString name = table->horizontalHeaderItem(c)->text();
-        QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(name));
-        QVERIFY2(table->columnWidth(c) >= mWin->cellButton(0, c)->sizeHint().width(), qPrintable(name));
-    }
-    // In each text column cut short, the first cut cell: drawn shortened, whole as its
+    identifiersWhole(QStringLiteral("default size"));
+    headersReadable(QStringLiteral("default size"));
+    for (int c = buttonColumns; c < table->columnCount(); ++c)
+        QVERIFY2(table->columnWidth(c) >= table->cellWidget(0, c)->sizeHint().width(),
+                 qPrintable(table->horizontalHeaderItem(c)->text()));
+    // In each other column cut short, the first cut cell: drawn shortened, whole as its
     // tooltip.
-    int cut = 0;
-    for (int c = 0; c < textColumns; ++c) {
+    for (int c = 2; c < buttonColumns; ++c) {
         for (int row = 0; row < table->rowCount(); ++row) {
             if (fits(row, c))
                 continue;
-            ++cut;
             const QModelIndex index = table->model()->index(row, c);
             table->scrollTo(index);
             QCoreApplication::processEvents();
@@ -1101,19 +1201,42 @@ void TestMainWindow::columnsFitTheWindow()
             break;
         }
     }
-    if (cutAtDefaultSize)
-        QVERIFY(cut > 0);
+    table->scrollToTop();
+    shot(QStringLiteral("935x550"));
 
-    // Wider: every text whole, and still nothing to scroll sideways.
+    // Wider: every text whole, every header on one line, still nothing to scroll sideways.
+    w.move(0, 0);
     w.resize(1600, 1000);
     QTRY_COMPARE(table->viewport()->width() > 1400, true);
     QCoreApplication::processEvents();
     QVERIFY(!sideways->isVisible());
-    for (int c = 0; c < textColumns; ++c) {
-        QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+    for (int c = 0; c < buttonColumns; ++c) {
         for (int row = 0; row < table->rowCount(); ++row)
             QVERIFY2(fits(row, c), qPrintable(mWin->text(row, c)));
     }
+    for (int c = 0; c < table->columnCount(); ++c)
+        QVERIFY2(table->columnWidth(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+    headersReadable(QStringLiteral("1600x1000"));
+    QVERIFY(header->height() < metrics.height() + metrics.lineSpacing());
+    shot(QStringLiteral("1600x1000"));
+
+    // Narrower than the columns can go: sideways to the last column, the identifiers
+    // and every header text still whole.
+    w.resize(420, 550);
+    QTRY_VERIFY(table->viewport()->width() < 400);
+    QCoreApplication::processEvents();
+    QVERIFY(header->length() > table->viewport()->width());
+    QVERIFY(sideways->isVisible());
+    identifiersWhole(QStringLiteral("narrow"));
+    QTest::keyClick(table, Qt::Key_End);
+    sideways->setValue(sideways->maximum());
+    QCoreApplication::processEvents();
+    const int last = table->columnCount() - 1;
+    QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last), table->viewport()->width());
+    sideways->setValue(0);
+    QCoreApplication::processEvents();
+    headersReadable(QStringLiteral("narrow"));
+    shot(QStringLiteral("420x550"));
     qApp->setStyleSheet(QString());
 }
 
@@ -1156,8 +1279,9 @@ void TestMainWindow::burstOfRowsJoinsOverTurns()
 }
 
 // While a burst of rows waits to be laid out: keys move the current row among the rows
-// laid out, a blink and a lock result for waiting rows reach those rows, monitor lines
-// logged meanwhile are read where they wait, and none of it lays out or stores what waits.
+// laid out, a blink and a lock result for waiting rows reach those rows, and none of it
+// lays out what waits; nor does reading the monitor lines logged meanwhile, which stores
+// them.
 void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
 {
     CMainWindow &w = mWin->w;
@@ -1202,8 +1326,10 @@ void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
             QCOMPARE(monitor->lineText(3 + 2 * n), QString());
         }
     };
-    checkEntries();
     QVERIFY(monitor->hasQueuedLines());
+    checkEntries();
+    QVERIFY(!monitor->hasQueuedLines());
+    QCOMPARE(table->rowCount(), laidOut);
 
     // Laid out over the next turns, each result on its own row.
     QTRY_COMPARE(table->rowCount(), rows);
@@ -1216,8 +1342,6 @@ void TestMainWindow::lookupsDuringBurstLeaveItWaiting()
         QCOMPARE(w.devLockStateList().at(row), row == rows - 2);
     }
     QCOMPARE(table->currentIndex().row(), laidOut - 1);
-    QTRY_VERIFY(!monitor->hasQueuedLines());
-    checkEntries();
 }
 
 // Keys that scroll the table while a burst of rows joins it, and after it: the cell

@@ -117,7 +117,7 @@ void TestMonitorView::keepsWhatAPlainTextPaneShows_data()
     }
 }
 
-// Every line read alone, stored or still waiting, then the whole text.
+// Every line read alone, stored or still waiting (reading stores it), then the whole text.
 void TestMonitorView::keepsWhatAPlainTextPaneShows()
 {
     QFETCH(QStringList, texts);
@@ -137,14 +137,13 @@ void TestMonitorView::keepsWhatAPlainTextPaneShows()
     }
     QCOMPARE(view.hasQueuedLines(), waiting);
     QCOMPARE(view.lineCount(), plain.document()->blockCount());
+    QVERIFY(!view.hasQueuedLines());
     for (int line = 0; line < view.lineCount(); ++line) {
         QCOMPARE(view.lineText(line), plain.document()->findBlockByNumber(line).text());
         QCOMPARE(view.lineColor(line), QColor(waiting && line == 0 ? "#0000ff" : "#ff0000"));
     }
     QCOMPARE(view.lineText(view.lineCount()), QString());
     QVERIFY(!view.lineColor(view.lineCount()).isValid());
-    // Reading lines one at a time stores none of them.
-    QCOMPARE(view.hasQueuedLines(), waiting);
     QCOMPARE(view.toPlainText(), plain.toPlainText());
     view.clear();
     QCOMPARE(view.lineCount(), 0);
@@ -390,16 +389,17 @@ void TestMonitorView::burstKeepsEveryLineInOrder()
             if (round == 1 && n == 0)
                 QThread::msleep(100);
         }
-        // First round: stored by the event loop, unread; second: read at once, where
-        // they wait, storing none of them for it.
+        // First round: stored by the event loop, unread; second: read at once, which
+        // stores what waits.
         if (round == 0)
             QTRY_VERIFY(!pane.view.hasQueuedLines());
+        QCOMPARE(pane.view.hasQueuedLines(), round == 1);
         QCOMPARE(pane.view.lineCount(), lines);
+        QVERIFY(!pane.view.hasQueuedLines());
         for (int n : {0, 1, lines / 2, lines - 1}) {
             QCOMPARE(pane.view.lineText(n), QString::number(n) + QLatin1Char(' ') + hex);
             QCOMPARE(pane.view.lineColor(n), QColor(n % 2 ? "#0000ff" : "#ff0000"));
         }
-        QCOMPARE(pane.view.hasQueuedLines(), round == 1);
     }
 }
 
