@@ -53,7 +53,7 @@ void CNetworkThread::start()
     mUdpReveTimeoutTimer->setSingleShot(true);
     connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, [this] {
         // The answer cannot come back to an address the adapter no longer carries.
-        if (adapterInterface() == 0)
+        if (mUdpSocket->state() == QAbstractSocket::BoundState && adapterInterface() == 0)
             reportAdapterLost();
         else if (mAwaitedResultWanted)
             emit udpReveTimeoutSignal();

@@ -37,7 +37,6 @@ const QStringList kRemoveAdapter = {"addr", "del", kAdapter + "/32", "dev", "lo"
 const QString kSecondItem = QStringLiteral("[qvt6]10.71.16.1");
 const QStringList kAddSecond = {"addr", "add", "10.71.16.1/24", "dev", "qvt6"};
 const QStringList kRemoveSecond = {"addr", "del", "10.71.16.1/24", "dev", "qvt6"};
-const QString kNoResponse = QStringLiteral("设备无响应，请检查设备连接或重新扫描设备");
 
 SimDevice module(int side, int subnet)
 {
@@ -75,10 +74,14 @@ void chooseAdapterItem(CConnectDialog *d, const QString &item)
     QCOMPARE(adapters->currentText(), item);
 }
 
+QString adapterText(const QString &item)
+{
+    return QStringLiteral("网卡%1已不可用，请检查网线或网卡设置！").arg(item);
+}
+
 QStringList adapterBox(const QString &item)
 {
-    return {QStringLiteral("警告"), QStringLiteral("网卡%1已不可用，请检查网线或网卡设置！").arg(item),
-            QStringLiteral("/img/warning.png"), QStringLiteral("modal")};
+    return {QStringLiteral("警告"), adapterText(item), QStringLiteral("/img/warning.png"), QStringLiteral("modal")};
 }
 } // namespace
 
@@ -298,13 +301,16 @@ void TestConnectAdapter::addressGoneAfterConnect()
 {
     connectThrough(kSecondItem);
     search(1);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(runIp(kRemoveSecond), QString());
     const QString gone = QStringLiteral("网卡已不可用：") + kSecondItem;
-    QList<QStringList> expected;
+    const QString box = adapterText(kSecondItem);
+    QStringList expected;
 
     QTest::mouseClick(rowButton("mLightBtnGroup", 0), Qt::LeftButton);
-    expected << adapterBox(kSecondItem);
-    QTRY_COMPARE(mBoxes->shown(), expected);
+    expected << box;
+    QTRY_COMPARE(mBoxes->texts(), expected);
     QCOMPARE(statusText(), gone);
 
     QVERIFY(runModalDialog<CLockDialog>(rowButton("mSecurityBtnGroup", 0), [](CLockDialog *d) {
@@ -312,33 +318,34 @@ void TestConnectAdapter::addressGoneAfterConnect()
             QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("m_securityCodeLEdit%1").arg(n)), "7");
         QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("lockFuncBtn")), Qt::LeftButton);
     }));
-    expected << adapterBox(kSecondItem);
-    QTRY_COMPARE(mBoxes->shown(), expected);
+    expected << box;
+    QTRY_COMPARE(mBoxes->texts(), expected);
 
     for (const char *group : {"mBasicConfigBtnGroup", "mModbusConfigBtnGroup", "mMqttConfigBtnGroup"}) {
-        expected << adapterBox(kSecondItem);
+        expected << box;
         QVERIFY(runModalDialog<QDialog>(rowButton(group, 0), [&](QDialog *d) {
             QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("readConfigBtn")), Qt::LeftButton);
-            QTRY_COMPARE(mBoxes->shown(), expected);
+            QTRY_COMPARE(mBoxes->texts(), expected);
             // The dialog stays usable: nothing waits for an answer.
             QVERIFY(d->isVisible());
         }));
     }
 
     // The search empties the table and says so once, not once per request.
-    expected << adapterBox(kSecondItem);
+    expected << box;
     search(0, 1500);
-    QCOMPARE(mBoxes->shown(), expected);
+    QCOMPARE(mBoxes->texts(), expected);
     QTest::qWait(1200); // past every reply time-out
-    QCOMPARE(mBoxes->shown(), expected);
-    QVERIFY(!mBoxes->texts().contains(kNoResponse));
+    QCOMPARE(mBoxes->texts(), expected);
+    for (const QStringList &shown : mBoxes->shown())
+        QCOMPARE(shown, adapterBox(kSecondItem));
     QCOMPARE(statusText(), gone);
 
     QCOMPARE(runIp(kAddSecond), QString());
     QTRY_COMPARE_WITH_TIMEOUT(statusText(), QStringLiteral("端口连接成功：") + kSecondItem, 5000);
     search(1);
     QCOMPARE(tableMacs(), QStringList{macOf(6)});
-    QCOMPARE(mBoxes->shown(), expected);
+    QCOMPARE(mBoxes->texts(), expected);
     QCOMPARE(mWindow->connectInfo(), kSecondItem);
 }
 
