@@ -113,6 +113,7 @@ private:
     // The warning of a device that does not answer or answers unreadably, or of a lost
     // adapter; one at a time.
     void showCommWarning(const QString &text);
+    // The status bar's text while connected: "端口连接成功：" and the connection text.
     void showConnectedMessage();
 
     // Column count and headers of an emptied table take the layout of its first row;

@@ -83,7 +83,7 @@ bool sendAdapterDatagram(QUdpSocket *socket, const QByteArray &data, const QHost
 
     ssize_t sent;
     do {
-        sent = ::sendmsg(int(socket->socketDescriptor()), &message, MSG_NOSIGNAL);
+        sent = ::sendmsg(int(socket->socketDescriptor()), &message, 0);
     } while (sent < 0 && errno == EINTR);
     return sent == ssize_t(data.size());
 #else
