@@ -333,6 +333,8 @@ void CMainWindow::createWorkers()
     connect(mNetworkProcessThread, &CNetworkThread::udpReveTimeoutSignal, this, &CMainWindow::alarmCommTimeOut);
     connect(mNetworkProcessThread, &CNetworkThread::udpReplyUnreadableSignal, this, &CMainWindow::alarmReplyUnreadable);
     connect(mNetworkProcessThread, &CNetworkThread::returnLockSignal, this, &CMainWindow::changedDevLockState);
+    connect(mNetworkProcessThread, &CNetworkThread::udpAdapterLostSignal, this, &CMainWindow::adapterLost);
+    connect(mNetworkProcessThread, &CNetworkThread::udpAdapterBackSignal, this, &CMainWindow::adapterBack);
 
     mSerialProcessThread = new CSerialThread;
     connect(this, &CMainWindow::serialDevLightBlinkSignal, mSerialProcessThread, &CSerialThread::sendBlinkLightCmd);
@@ -370,13 +372,33 @@ void CMainWindow::showConnectState(int connectStatus, QString connectInfo)
     if (connectStatus != NONE_CONNECTED) {
         mConnectAction->setIcon(icon(QStringLiteral("/img/connected.png")));
         mConnectAction->setText(QStringLiteral("已连接"));
-        mStatusBar->showMessage(QStringLiteral("端口连接成功：") + mConnectInfo);
+        showConnectedMessage();
     } else {
         mConnectAction->setIcon(icon(QStringLiteral("/img/disconnect.png")));
         mConnectAction->setText(QStringLiteral("未连接"));
         mStatusBar->showMessage(QStringLiteral("端口已断开"));
     }
     updateActionToolTip(mConnectAction);
+}
+
+void CMainWindow::showConnectedMessage()
+{
+    mStatusBar->showMessage(QStringLiteral("端口连接成功：") + mConnectInfo);
+}
+
+void CMainWindow::adapterLost()
+{
+    // A report that crossed with the user's own disconnect has nothing left to say.
+    if (mConnectStatus != UDP_CONNECTED)
+        return;
+    mStatusBar->showMessage(QStringLiteral("网卡已不可用：") + mConnectInfo);
+    showCommWarning(QStringLiteral("网卡") + mConnectInfo + QStringLiteral("已不可用，请检查网线或网卡设置！"));
+}
+
+void CMainWindow::adapterBack()
+{
+    if (mConnectStatus == UDP_CONNECTED)
+        showConnectedMessage();
 }
 
 void CMainWindow::serialPortLost()

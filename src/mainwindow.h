@@ -65,6 +65,9 @@ public slots:
     void showConnectState(int connectStatus, QString connectInfo);
     // The serial worker lost its line: the program is no longer connected.
     void serialPortLost();
+    // The Ethernet adapter connected no longer carries its address, or carries it again.
+    void adapterLost();
+    void adapterBack();
     void printMonitorInfo(QString str, QColor color);
 
     // Device table.
@@ -107,8 +110,11 @@ private:
     void connectSettingsDialog(Dialog *dialog, void (Dialog::*readSignal)(QString),
                                void (CNetworkThread::*readSlot)(QString), void (Dialog::*writeSignal)(QString),
                                void (CNetworkThread::*writeSlot)(QString));
-    // The warning of a device that does not answer or answers unreadably; one at a time.
+    // The warning of a device that does not answer or answers unreadably, or of a lost
+    // adapter; one at a time.
     void showCommWarning(const QString &text);
+    // The status bar's text while connected: "端口连接成功：" and the connection text.
+    void showConnectedMessage();
 
     // Column count and headers of an emptied table take the layout of its first row;
     // the stretching columns share the room a wide window leaves.

@@ -18,6 +18,8 @@ const char *const kSignals[] = {
     SIGNAL(nwkReadParaResultSignal(QString)),
     SIGNAL(reveModbusResultSignal(QByteArray)),
     SIGNAL(udpReplyUnreadableSignal()),
+    SIGNAL(udpAdapterLostSignal()),
+    SIGNAL(udpAdapterBackSignal()),
 };
 
 } // namespace
@@ -35,6 +37,8 @@ NetworkWorkerProbe::NetworkWorkerProbe(CNetworkThread *probed)
     , readResult(this, kSignals[8])
     , modbus(this, kSignals[9])
     , unreadable(this, kSignals[10])
+    , adapterLost(this, kSignals[11])
+    , adapterBack(this, kSignals[12])
 {
     for (const char *signal : kSignals)
         connect(probed, signal, this, signal);
@@ -68,10 +72,11 @@ void NetworkWorkerProbe::call(const char *slot, const QVariant &argument)
         call(slot, argument.toString());
 }
 
-bool NetworkWorkerProbe::bind(const QString &adapter)
+bool NetworkWorkerProbe::bind(const QString &adapter, const QString &interfaceName)
 {
     udpStatus.clear();
-    call("startUdpConnect", adapter + QStringLiteral(":6000"));
+    call("startUdpConnect",
+         adapter + QStringLiteral(":6000") + (interfaceName.isEmpty() ? QString() : QLatin1Char(':') + interfaceName));
     return (!udpStatus.isEmpty() || udpStatus.wait(10000)) && udpStatus.last().at(0).toBool();
 }
 

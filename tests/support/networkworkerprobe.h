@@ -25,9 +25,9 @@ public:
     // An int goes as int, anything else as text.
     void call(const char *slot, const QVariant &argument);
 
-    // Binds the worker's UDP port 6000, sending through the adapter with that address;
-    // true once it reports success.
-    bool bind(const QString &adapter = QStringLiteral("127.0.0.1"));
+    // Binds the worker's UDP port 6000, sending through the adapter with that address
+    // (on the interface of that name, where one is given); true once it reports success.
+    bool bind(const QString &adapter = QStringLiteral("127.0.0.1"), const QString &interfaceName = QString());
     // Runs a scan until count devices are announced, then stops it.
     bool scan(int count, const QString &target = QStringLiteral("255.255.255.255;5000"));
     // Monitor lines in one colour.
@@ -45,6 +45,8 @@ signals:
     void nwkReadParaResultSignal(QString info);
     void reveModbusResultSignal(QByteArray data);
     void udpReplyUnreadableSignal();
+    void udpAdapterLostSignal();
+    void udpAdapterBackSignal();
 
 public:
     CNetworkThread *const worker;
@@ -59,6 +61,8 @@ public:
     QSignalSpy readResult;
     QSignalSpy modbus;
     QSignalSpy unreadable;
+    QSignalSpy adapterLost;
+    QSignalSpy adapterBack;
 };
 
 #endif // NETWORKWORKERPROBE_H

@@ -19,8 +19,9 @@ QString runIp(const QStringList &args)
     return QStringLiteral("ip %1: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(ip.readAll()).trimmed());
 }
 
-SideNetwork::SideNetwork(int subnet, const SimDevice &device)
+SideNetwork::SideNetwork(int subnet, const SimDevice &device, int farSubnet)
     : mSubnet(subnet)
+    , mFarSubnet(farSubnet ? farSubnet : subnet)
     , mDevice(device)
 {
 }
@@ -60,13 +61,24 @@ QString SideNetwork::setUp()
     return mError;
 }
 
-QList<QByteArray> SideNetwork::requests()
+template <typename T>
+QList<T> SideNetwork::simList(QList<T> UdpDeviceSim::*list)
 {
-    QList<QByteArray> list;
+    QList<T> copy;
     if (mSim)
         QMetaObject::invokeMethod(
-            mSim, [&] { list = mSim->requests; }, Qt::BlockingQueuedConnection);
-    return list;
+            mSim, [&] { copy = mSim->*list; }, Qt::BlockingQueuedConnection);
+    return copy;
+}
+
+QList<QByteArray> SideNetwork::requests()
+{
+    return simList(&UdpDeviceSim::requests);
+}
+
+QList<QHostAddress> SideNetwork::senders()
+{
+    return simList(&UdpDeviceSim::senders);
 }
 
 void SideNetwork::run()

@@ -107,6 +107,7 @@ void UdpDeviceSim::readPending()
         if (std::none_of(devices.cbegin(), devices.cend(), [&](const SimDevice &d) { return addressedTo(d, to); }))
             continue;
         requests.append(datagram.data());
+        senders.append(datagram.senderAddress());
         handle(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()), to);
     }
 }

@@ -81,6 +81,8 @@ public:
     // Every datagram that reached a module (sent to the broadcast address or to a
     // module's own address), in order.
     QList<QByteArray> requests;
+    // The source address of each of them, in the same order; replies go there.
+    QList<QHostAddress> senders;
 
     // Sends raw bytes to a local port, as a stray sender would.
     void sendRaw(const QByteArray &bytes, quint16 port = 6000);

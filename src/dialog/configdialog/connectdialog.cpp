@@ -161,6 +161,7 @@ void CConnectDialog::updateNwkAdapterList()
 {
     m_nwkAdapterComCBox->clear();
     m_nwkAdapterList.clear();
+    m_nwkAdapterNames.clear();
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &iface : interfaces) {
         const QList<QNetworkAddressEntry> entries = iface.addressEntries();
@@ -169,6 +170,8 @@ void CConnectDialog::updateNwkAdapterList()
                 continue;
             const QString address = entry.ip().toString();
             m_nwkAdapterList.append(address);
+            // The system's own name: the human-readable one can be renamed by the user.
+            m_nwkAdapterNames.append(iface.name());
             m_nwkAdapterComCBox->addItem(QLatin1Char('[') + iface.humanReadableName() + QLatin1Char(']') + address);
         }
     }
@@ -210,7 +213,9 @@ void CConnectDialog::ethernetConnect()
     if (index < 0 || index >= m_nwkAdapterList.size())
         return;
     m_ethernetConnectBtn->setText(QString::fromUtf8(OPENING_TEXT));
-    emit startUdpConnectSignal(m_nwkAdapterList.at(index) + QLatin1Char(':') + QString::number(LOCAL_UDP_PORT));
+    // The interface's name after the port: one address may be on two adapters.
+    emit startUdpConnectSignal(m_nwkAdapterList.at(index) + QLatin1Char(':') + QString::number(LOCAL_UDP_PORT)
+                               + QLatin1Char(':') + m_nwkAdapterNames.at(index));
     // From here on the next status answer is the UDP one.
     m_connectState = UDP_CONNECTED;
 }

@@ -51,7 +51,9 @@ private:
     QTabWidget *m_tabWidget;
     int m_connectState;
     QString m_connectInfo;
+    // Address and interface name of each adapter item, in item order.
     QStringList m_nwkAdapterList;
+    QStringList m_nwkAdapterNames;
 
     CComboBox *m_nwkAdapterComCBox = nullptr;
     QPushButton *m_ethernetConnectBtn = nullptr;

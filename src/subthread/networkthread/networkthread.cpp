@@ -1,7 +1,5 @@
 #include "subthread/networkthread/networkthread.h"
 
-#include <QNetworkDatagram>
-#include <QNetworkInterface>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTcpSocket>
@@ -12,6 +10,7 @@
 #include <cstring>
 
 #include "common/common.h"
+#include "subthread/networkthread/adapterdatagram.h"
 
 namespace {
 
@@ -25,22 +24,8 @@ constexpr int kTcpWriteTimeoutMs = 30000;
 // until the worker reads them. The system may grant less than asked.
 constexpr int kUdpReceiveBufferBytes = 8 * 1024 * 1024;
 constexpr int kUdpMaxDatagramBytes = 65536;
-
-// Index of the network interface that carries this address; 0 when none does.
-int interfaceCarrying(const QHostAddress &address)
-{
-    if (address.isNull())
-        return 0;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &candidate : interfaces) {
-        const QList<QNetworkAddressEntry> entries = candidate.addressEntries();
-        for (const QNetworkAddressEntry &entry : entries) {
-            if (entry.ip() == address)
-                return candidate.index();
-        }
-    }
-    return 0;
-}
+// How often a lost adapter is looked for.
+constexpr int kAdapterWatchMs = 1000;
 
 } // namespace
 
@@ -55,6 +40,7 @@ CNetworkThread::~CNetworkThread()
     // Runs in the worker thread once its event loop has ended (see startWorkerThread).
     delete mUdpSocket;
     delete mUdpReveTimeoutTimer;
+    delete mAdapterWatchTimer;
     delete mTcpSocket;
 }
 
@@ -66,8 +52,16 @@ void CNetworkThread::start()
     mUdpReveTimeoutTimer = new QTimer;
     mUdpReveTimeoutTimer->setSingleShot(true);
     connect(mUdpReveTimeoutTimer, &QTimer::timeout, this, [this] {
-        if (mAwaitedResultWanted)
+        // The answer cannot come back to an address the adapter no longer carries.
+        if (mUdpSocket->state() == QAbstractSocket::BoundState && adapterInterface() == 0)
+            reportAdapterLost();
+        else if (mAwaitedResultWanted)
             emit udpReveTimeoutSignal();
+    });
+    mAdapterWatchTimer = new QTimer;
+    connect(mAdapterWatchTimer, &QTimer::timeout, this, [this] {
+        if (adapterInterface() != 0)
+            reportAdapterBack();
     });
 
     mTcpSocket = new QTcpSocket;
@@ -82,18 +76,19 @@ void CNetworkThread::start()
 
 void CNetworkThread::startUdpConnect(QString connectInfo)
 {
+    // Address, local port and, where the dialog gave it, the interface's name.
     const QStringList fields = connectInfo.split(QLatin1Char(':'));
     if (fields.size() < 2) {
         emit udpConnectStatusSignal(false);
         return;
     }
     // Connecting again (another adapter) starts from a closed socket.
-    if (mUdpSocket->state() != QAbstractSocket::UnconnectedState)
-        mUdpSocket->close();
+    stopUdpConnect();
     // Requests leave through the adapter the user chose (see sendUdpFrame): one that no
     // interface carries any more cannot serve.
     mAdapterAddress = QHostAddress(fields.at(0));
-    if (interfaceCarrying(mAdapterAddress) == 0) {
+    mAdapterName = fields.mid(2).join(QLatin1Char(':'));
+    if (adapterInterface() == 0) {
         emit udpConnectStatusSignal(false);
         return;
     }
@@ -107,31 +102,54 @@ void CNetworkThread::startUdpConnect(QString connectInfo)
 void CNetworkThread::stopUdpConnect()
 {
     mUdpSocket->close();
+    mAdapterLost = false;
+    mAdapterWatchTimer->stop();
 }
 
-bool CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port)
+int CNetworkThread::adapterInterface() const
+{
+    return adapterInterfaceIndex(mAdapterAddress, mAdapterName);
+}
+
+void CNetworkThread::reportAdapterLost()
+{
+    mAdapterLost = true;
+    mAdapterWatchTimer->start(kAdapterWatchMs);
+    emit udpAdapterLostSignal();
+}
+
+void CNetworkThread::reportAdapterBack()
+{
+    mAdapterLost = false;
+    mAdapterWatchTimer->stop();
+    emit udpAdapterBackSignal();
+}
+
+CNetworkThread::SendResult CNetworkThread::sendUdpFrame(const QByteArray &frame, const QHostAddress &address,
+                                                        quint16 port)
 {
     // An unbound socket would bind itself to a random port on the first write, and
     // replies would then go nowhere.
     if (frame.isEmpty() || mUdpSocket->state() != QAbstractSocket::BoundState)
-        return false;
+        return SendResult::Failed;
     // The socket listens on every interface, so that replies to a broadcast arrive; left
     // to the routing, the limited broadcast would leave through the default route's
     // adapter (the office Wi-Fi) and never reach the plant's. So each datagram names the
-    // adapter chosen, looked up by its address at every send: an adapter plugged in again
-    // (under a new index) goes on serving, one that is gone fails the send.
-    const int interfaceIndex = interfaceCarrying(mAdapterAddress);
-    if (interfaceIndex == 0)
-        return false;
-    QNetworkDatagram datagram(frame, address, port);
-    datagram.setInterfaceIndex(uint(interfaceIndex));
-    // Windows writes the sender into the datagram as its source address; Linux takes the
-    // adapter's own.
-    datagram.setSender(mAdapterAddress);
-    if (mUdpSocket->writeDatagram(datagram) < 0)
-        return false;
-    emit monitorInfoSignal(udpMonitorHexString(frame), kSentColor);
-    return true;
+    // adapter chosen, looked up at every send: an adapter plugged in again (under a new
+    // index) goes on serving, one without its address fails the send.
+    const int interfaceIndex = adapterInterface();
+    if (interfaceIndex != 0 && sendAdapterDatagram(mUdpSocket, frame, address, port, interfaceIndex, mAdapterAddress)) {
+        if (mAdapterLost)
+            reportAdapterBack();
+        emit monitorInfoSignal(udpMonitorHexString(frame), kSentColor);
+        return SendResult::Sent;
+    }
+    // The address may also have gone between the look-up and the send.
+    if (interfaceIndex == 0 || adapterInterface() == 0) {
+        reportAdapterLost();
+        return SendResult::AdapterGone;
+    }
+    return SendResult::Failed;
 }
 
 void CNetworkThread::sendUdpRequest(const QByteArray &frame)
@@ -142,7 +160,11 @@ void CNetworkThread::sendUdpRequest(const QByteArray &frame)
     if (!udpRequestTarget(frame, &mAwaitedCmd, mAwaitedMac))
         mAwaitedCmd = 0;
     mAwaitedResultWanted = true;
-    sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
+    // No answer can come: the user is told about the adapter, not about the device.
+    if (sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT) == SendResult::AdapterGone) {
+        endAwaitedReply();
+        return;
+    }
     mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
 }
 
@@ -242,11 +264,12 @@ void CNetworkThread::sendDeviceScanCmd()
         }
         return;
     }
-    if (!sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort)
-        && mUdpSocket->state() == QAbstractSocket::BoundState) {
-        // The adapter is gone: an empty table would not tell the user why.
+    const SendResult sent = sendUdpFrame(udpScanRequest(), mScanTargetIP, mScanTargetPort);
+    if (sent != SendResult::Sent && mUdpSocket->state() == QAbstractSocket::BoundState) {
+        // An empty table would not tell the user why; a lost adapter is said already.
         mScanCount = kScanRequests;
-        emit udpReveTimeoutSignal();
+        if (sent == SendResult::Failed)
+            emit udpReveTimeoutSignal();
         return;
     }
     ++mScanCount;
@@ -308,13 +331,9 @@ void CNetworkThread::sendWriteDevMqttCmd(QString mqttInfo)
     sendUdpRequest(udpWriteMqttRequest(0, mMqttInfo));
 }
 
-bool CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
+CNetworkThread::SendResult CNetworkThread::sendWriteDevMqttSubCmd(int index, QString mqttInfo)
 {
-    const QByteArray frame = udpWriteMqttRequest(index, mqttInfo);
-    if (frame.isEmpty())
-        return false;
-    sendUdpFrame(frame, QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
-    return true;
+    return sendUdpFrame(udpWriteMqttRequest(index, mqttInfo), QHostAddress(QHostAddress::Broadcast), UDP_DEVICE_PORT);
 }
 
 void CNetworkThread::udpDataReceived()
@@ -434,7 +453,10 @@ void CNetworkThread::updDataProcess(QByteArray buf, const QHostAddress &sender)
         } else if (state != 0) {
             reportUnreadableReply();
         } else if (pack < NMQTT_PACK_COUNT - 1) {
-            if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo)) {
+            // Every pack fits a frame (checked when the sequence began).
+            if (sendWriteDevMqttSubCmd(pack + 1, mMqttInfo) == SendResult::AdapterGone) {
+                endAwaitedReply();
+            } else {
                 mWriteMqttPack = pack + 1;
                 mUdpReveTimeoutTimer->start(kReplyTimeoutMs);
             }

@@ -33,6 +33,12 @@ signals:
     void udpReveTimeoutSignal();
     // The device awaited answered a settings request with a reply that cannot be read.
     void udpReplyUnreadableSignal();
+    // The adapter chosen no longer carries its address (unplugged, address taken away):
+    // once for each request or scan that could not leave through it, or whose answer
+    // could not come back to it. No device is to blame.
+    void udpAdapterLostSignal();
+    // The lost adapter carries its address again; the next request goes out as usual.
+    void udpAdapterBackSignal();
     void blinkLightStateSignal(int id, bool state);
     void returnLockSignal(int id, QString lockResultInfo);
     void nwkWriteParaResultSignal(int id, QString result);
@@ -68,11 +74,21 @@ public slots:
 private:
     // Checks one received datagram and acts on the reply it carries.
     void updDataProcess(QByteArray buf, const QHostAddress &sender);
-    // Sends MQTT settings pack index (0 to 5) of an mqttInfo text; false when it has none.
-    bool sendWriteDevMqttSubCmd(int index, QString mqttInfo);
-    // Writes one request frame through the chosen adapter and logs it; false when nothing
-    // was sent: the port is not bound, or no interface carries the adapter's address.
-    bool sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
+    enum class SendResult {
+        Sent,
+        // The adapter no longer carries its address; said already (udpAdapterLostSignal).
+        AdapterGone,
+        // No frame, the port not bound, or the system refused the datagram.
+        Failed,
+    };
+    // Sends MQTT settings pack index (0 to 5) of an mqttInfo text.
+    SendResult sendWriteDevMqttSubCmd(int index, QString mqttInfo);
+    // Writes one request frame through the chosen adapter and logs it.
+    SendResult sendUdpFrame(const QByteArray &frame, const QHostAddress &address, quint16 port);
+    // Index of the interface of the adapter chosen; 0 while it does not carry its address.
+    int adapterInterface() const;
+    void reportAdapterLost();
+    void reportAdapterBack();
     // Sends a request to every device (the MAC inside names the one meant) and
     // starts the reply time-out.
     void sendUdpRequest(const QByteArray &frame);
@@ -102,8 +118,14 @@ private:
     // Position in mDeviceList by MAC (the six bytes as one number): a scan answered by
     // thousands of modules would otherwise compare every reply with every device found.
     QHash<quint64, int> mDevicePositions;
-    // Address of the adapter chosen in the connect dialog, through which everything leaves.
+    // Address of the adapter chosen in the connect dialog, through which everything leaves,
+    // and its interface's name (empty: the first interface carrying the address).
     QHostAddress mAdapterAddress;
+    QString mAdapterName;
+    // Set once the adapter was found without its address; while set, a timer watches for
+    // its return.
+    bool mAdapterLost = false;
+    QTimer *mAdapterWatchTimer = nullptr;
     QHostAddress mScanTargetIP;
     quint16 mScanTargetPort = 0;
     int mScanCount = 0;

@@ -45,14 +45,16 @@ QStringList serialCombos()
     return {"m_serialComCBox", "m_serialBaudCBox", "m_serialCrcCBox", "m_serialStopCBox"};
 }
 
-// The adapter items as the dialog builds them, with their addresses.
+// The adapter items as the dialog builds them, with the start text each sends: its
+// address, the port and its interface's name.
 QList<QPair<QString, QString>> adapterItems()
 {
     QList<QPair<QString, QString>> items;
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
         for (const QNetworkAddressEntry &entry : iface.addressEntries())
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                items.append({"[" + iface.humanReadableName() + "]" + entry.ip().toString(), entry.ip().toString()});
+                items.append({"[" + iface.humanReadableName() + "]" + entry.ip().toString(),
+                              entry.ip().toString() + ":6000:" + iface.name()});
     return items;
 }
 
@@ -158,7 +160,7 @@ void TestConnectDialog::adapterItems()
         Recorder recorder(&dialog);
         adapters->setCurrentIndex(i);
         dialog.ethernetConnect();
-        QCOMPARE(recorder.events, QStringList{"start udp " + expected.at(i).second + ":6000"});
+        QCOMPARE(recorder.events, QStringList{"start udp " + expected.at(i).second});
         dialog.processConnectStatus(false); // back to not connected
     }
 }
@@ -244,7 +246,7 @@ void TestConnectDialog::ethernetOpen()
     QComboBox *adapters = combo(dialog, "m_nwkAdapterComCBox");
     adapters->setCurrentIndex(items.size() - 1);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(recorder.events, QStringList{"start udp " + items.last().second + ":6000"});
+    QCOMPARE(recorder.events, QStringList{"start udp " + items.last().second});
     QCOMPARE(button->text(), QStringLiteral("正在连接..."));
     recorder.events.clear();
 
@@ -264,7 +266,7 @@ void TestConnectDialog::ethernetOpen()
     QCOMPARE(boxes.shown(), QList<QStringList>{connectWarning("UDP端口打开失败，请检查网络配置！")});
     // A second press starts again rather than disconnecting.
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(recorder.events, QStringList{"start udp " + items.last().second + ":6000"});
+    QCOMPARE(recorder.events, QStringList{"start udp " + items.last().second});
 }
 
 void TestConnectDialog::ethernetDisconnect()

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QNetworkInterface>
 #include <QTextCodec>
 
 #include <cstring>
@@ -101,6 +102,7 @@ private slots:
     void unreadableReplyOfTheDeviceAskedOnly();
     void nothingIsSentWhileUnbound();
     void adapterWithoutInterfaceIsRefused();
+    void adapterNamedByItsInterface();
     void unusableInputsAreIgnored_data();
     void unusableInputsAreIgnored();
 
@@ -671,6 +673,23 @@ void TestNetworkThread::adapterWithoutInterfaceIsRefused()
     QVERIFY(mProbe->monitor.isEmpty());
 
     QVERIFY(mProbe->bind());
+    QVERIFY(mProbe->scan(3));
+}
+
+// The connect text names the interface by its system name (as the connect dialog gives
+// it): the address is taken only on that interface.
+void TestNetworkThread::adapterNamedByItsInterface()
+{
+    QString loopback;
+    for (const QNetworkInterface &candidate : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &entry : candidate.addressEntries()) {
+            if (entry.ip() == QHostAddress(QHostAddress::LocalHost))
+                loopback = candidate.name();
+        }
+    }
+    QVERIFY(!loopback.isEmpty());
+    QVERIFY(!mProbe->bind(QStringLiteral("127.0.0.1"), QStringLiteral("qv-none")));
+    QVERIFY(mProbe->bind(QStringLiteral("127.0.0.1"), loopback));
     QVERIFY(mProbe->scan(3));
 }
 
