@@ -276,9 +276,11 @@ probe_passes "$installed"
 echo "   one install left, no contact, icon sizes, licences, CR LF manuals, starts, probe passed"
 
 # Run in place (_?=), as a script that waits for it does: done when it returns, only
-# the uninstaller itself left in its folder.
-limited "$setup_limit" "silent uninstall in place" - \
-    wine "$installed/Uninstall.exe" /S '_?=C:\Program Files\Quillvane'
+# the uninstaller itself left in its folder. From a batch file, since _?= must not be
+# quoted and wine would quote an argument with a blank in it.
+printf '@"C:\\Program Files\\Quillvane\\Uninstall.exe" /S _?=C:\\Program Files\\Quillvane\r\n' \
+    > "$WINEPREFIX/drive_c/uninstall-and-wait.bat"
+limited "$setup_limit" "silent uninstall in place" - wine cmd /c 'C:\uninstall-and-wait.bat'
 [ "$(ls "$installed")" = Uninstall.exe ] || fail "the uninstaller run in place left $(ls "$installed")"
 [ ! -e "$(dirname "$menu")" ] || fail "the uninstaller left the Start-menu folder"
 ! registry_key_exists 'HKLM\Software\Quillvane' || fail "the uninstaller left HKLM\\Software\\Quillvane"
