@@ -52,6 +52,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME quillvane-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Commissioning tool for remote I/O modules and gateways")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quillvane)
+# The same for every version, so an installer finds the entry of any earlier install.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Quillvane)
 set(CPACK_STRIP_FILES ON)
 # The Start-menu entry.
 set(CPACK_PACKAGE_EXECUTABLES quillvane Quillvane)
@@ -63,11 +65,11 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "Quillvane ${PROJECT_VERSION}")
 set(CPACK_NSIS_DISPLAY_NAME Quillvane)
 set(CPACK_NSIS_INSTALLED_ICON_NAME quillvane.exe)
-set(CPACK_NSIS_CONTACT "Quillvane developers <quillvane@localhost>")
+# No contact: the uninstall entry shows none rather than an address that reaches no one.
 # The installer and uninstaller wear the program's icon (the one compiled into it);
 # the Start-menu entry and the uninstall entry take it from quillvane.exe.
-set(CPACK_NSIS_MUI_ICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
-set(CPACK_NSIS_MUI_UNIICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
+set(CPACK_NSIS_MUI_ICON ${QUILLVANE_WINDOWS_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${QUILLVANE_WINDOWS_ICON})
 # The licence page shows what the packages carry and under which licences.
 set(CPACK_RESOURCE_FILE_LICENSE ${QUILLVANE_LICENSE_NOTICE})
 # CPack's uninstaller removes the installation's key, Software\Quillvane\Quillvane,
@@ -77,6 +79,14 @@ string(APPEND CPACK_NSIS_DEFINES "
 Function un.onUninstSuccess
   DeleteRegKey /ifempty SHCTX \"Software\\${CPACK_PACKAGE_VENDOR}\"
 FunctionEnd")
+# An earlier install, in whatever folder, is removed first (earlierinstall.nsh.in).
+# CPack's own option for it leaves the earlier uninstaller and its folder behind, and
+# an entry whose folder was deleted by hand stops every later install.
+set(QUILLVANE_UNINSTALL_KEY "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/earlierinstall.nsh.in ${CMAKE_CURRENT_BINARY_DIR}/earlierinstall.nsh @ONLY)
+string(APPEND CPACK_NSIS_DEFINES "
+!include \"${CMAKE_CURRENT_BINARY_DIR}/earlierinstall.nsh\"")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call RemoveEarlierInstall")
 # cpack reads every value above as written (quotes, backslashes and $ included).
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -4,7 +4,7 @@ WINDOWS_PACKAGES=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 nsis unzip xz-utils perl x11-utils
     fonts-dejavu-core fonts-wqy-microhei fonts-font-awesome
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick icoutils file
 )
 
 WIN_TRIPLET=x86_64-w64-mingw32

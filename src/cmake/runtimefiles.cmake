@@ -4,7 +4,9 @@
 #   img/, image/                 icons drawn from that font by tools/iconmaker
 #   doc/                         one manual sheet per device-type text (tools/manuals)
 # and, outside that folder, the application icon for the desktop entry in
-# QUILLVANE_DESKTOP_ICON_DIR (hicolor layout, installed only).
+# QUILLVANE_DESKTOP_ICON_DIR (hicolor layout, installed only) and the Windows program
+# icon QUILLVANE_WINDOWS_ICON (every size Windows shows, compiled into quillvane.exe and
+# the installer by the Windows build).
 
 set(QUILLVANE_ICON_FONT_SOURCE /usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf
     CACHE FILEPATH "Icon font copied beside the executable (Debian package fonts-font-awesome)")
@@ -31,15 +33,17 @@ add_custom_command(
     OUTPUT ${QUILLVANE_ICONS_STAMP}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
             ${QUILLVANE_TOOL_RUNNER} $<TARGET_FILE:quillvane_iconmaker> ${QUILLVANE_ICON_FONT} ${QUILLVANE_RUNTIME_DIR}
-            v${PROJECT_VERSION} ${QUILLVANE_DESKTOP_ICON_DIR}
+            v${PROJECT_VERSION} ${QUILLVANE_DESKTOP_ICON_DIR} ${QUILLVANE_WINDOWS_ICON}
     COMMAND ${CMAKE_COMMAND} -E touch ${QUILLVANE_ICONS_STAMP}
     DEPENDS quillvane_iconmaker ${QUILLVANE_ICON_FONT}
     COMMENT "Drawing the icons")
 
+# The Windows build's manuals end their lines in CR LF, for Notepad.
 set(QUILLVANE_MANUALS_STAMP ${CMAKE_BINARY_DIR}/tools/manuals.stamp)
 add_custom_command(
     OUTPUT ${QUILLVANE_MANUALS_STAMP}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${QUILLVANE_RUNTIME_DIR}/doc -P ${PROJECT_SOURCE_DIR}/tools/manuals/manuals.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${QUILLVANE_RUNTIME_DIR}/doc -DCRLF=${WIN32}
+            -P ${PROJECT_SOURCE_DIR}/tools/manuals/manuals.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${QUILLVANE_MANUALS_STAMP}
     DEPENDS ${PROJECT_SOURCE_DIR}/tools/manuals/manuals.cmake
     COMMENT "Writing the device manuals")

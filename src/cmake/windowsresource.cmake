@@ -7,7 +7,6 @@ endif()
 
 # The icon is drawn during the build (runtimefiles.cmake): the resource waits for it
 # and is compiled again when it changes.
-set(QUILLVANE_WINDOWS_ICON ${QUILLVANE_RUNTIME_DIR}/img/logo24_24.ico)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quillvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quillvane.rc @ONLY)
 target_sources(quillvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/quillvane.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/quillvane.rc PROPERTIES

@@ -181,7 +181,7 @@ void InstallProbe::manualOpensFromTheInstalledFolder()
     QCOMPARE(mOpenedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     QFile file(path);
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
-    QCOMPARE(file.readLine(), (type + "\n").toUtf8());
+    QCOMPARE(QString::fromUtf8(file.readLine()).trimmed(), type); // the line end is the platform's
 }
 
 // Through the real desktop this time: Windows has no program for a file without an

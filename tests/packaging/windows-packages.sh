@@ -6,9 +6,11 @@
 #
 # The zip: unpacked, the program starts and shows its window, and the install probe
 # (tests/packaging/installprobe.cpp) run from the unpacked folder finds the style
-# sheet, icons, icon font and manuals there. The installer: run silently (/S), the
-# program and the Start-menu entry are in place, the program starts, the probe passes
-# from the installed folder, and the uninstaller removes all of it.
+# sheet, icons, icon font and manuals there. The installer: run silently (/S) over an
+# earlier install in another folder, one install is left, the program and the
+# Start-menu entry are in place, the program starts, the probe passes from the
+# installed folder, and the uninstaller removes all of it, run in place (as a script
+# that waits for it runs it) and as Apps & features runs it.
 # Runs under its own X server (xvfb-run): the packages carry the windows platform only.
 #
 # A broken package must fail, not hang: every wine run has a time limit, after which
@@ -191,8 +193,36 @@ licenses_present() { # <unix folder of quillvane.exe> <package>
     grep -q 'winpthreads' "$1/licenses/mingw-w64-copyright.txt" || fail "$2: no winpthreads licence"
 }
 
+# The icon group Explorer, the Start menu and the taskbar take their pictures from:
+# each size they ask for, drawn for it, the 256 px one stored as PNG.
+icons_present() { # <exe>
+    rm -rf "$work/icons"
+    mkdir -p "$work/icons/group" "$work/icons/images"
+    wrestool -x --type=14 -o "$work/icons/group/" "$1" 2> /dev/null || fail "no icon group in $1"
+    sizes="$(icotool -l "$work/icons/group/"* | sed -n 's/.* --width=\([0-9]*\) .*/\1/p' | sort -n | tr '\n' ' ')"
+    [ "$sizes" = "16 24 32 48 256 " ] || fail "$1: icon sizes ${sizes}not 16 24 32 48 256"
+    wrestool -x --raw --type=3 -o "$work/icons/images/" "$1"
+    file -b "$work/icons/images/"* | grep -q '^PNG image data, 256 x 256' || fail "$1: the 256 px icon is not a PNG"
+}
+
+# The manuals end their lines in CR LF, as Notepad shows them.
+manuals_crlf() { # <unix folder of quillvane.exe> <package>
+    cr="$(printf '\r')"
+    for f in "$1"/doc/*; do
+        lines="$(wc -l < "$f")"
+        [ "$lines" -gt 1 ] && [ "$(grep -c "$cr\$" "$f")" = "$lines" ] \
+            || fail "$2: doc/$(basename "$f") has lines that do not end in CR LF"
+    done
+}
+
 registry_key_exists() { # <key>
     timeout 60 wine reg query "$1" > /dev/null 2>&1
+}
+
+# A value of the uninstall entry, empty if it has none.
+uninstall_value() { # <name>
+    timeout 60 wine reg query "$uninstall_key" /v "$1" 2> /dev/null | tr -d '\r' \
+        | sed -n "s/^ *$1 *REG_SZ *//p"
 }
 
 echo "-- zip: unpacked into a fresh prefix"
@@ -207,31 +237,69 @@ for f in quillvane.exe Qt5Core.dll Qt5Gui.dll Qt5Widgets.dll Qt5Network.dll Qt5S
     [ -f "$app/$f" ] || fail "zip lacks $f"
 done
 resources_present "$app/quillvane.exe"
+icons_present "$app/quillvane.exe"
 licenses_present "$app" zip
+manuals_crlf "$app" zip
 program_starts "$app"
 probe_passes "$app"
-echo "   icon and version resources, licences, starts, probe passed"
+echo "   icon and version resources, icon sizes, licences, CR LF manuals, starts, probe passed"
 
-echo "-- installer: silent install, run, uninstall in a fresh prefix"
+echo "-- installer: silent install over an earlier one elsewhere, run, uninstall in a fresh prefix"
+icons_present "$installer"
 fresh_prefix installer
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillvane'
+earlier="$WINEPREFIX/drive_c/Other/Quillvane"
+limited "$setup_limit" "silent install into C:\\Other\\Quillvane" - wine "$installer" /S '/D=C:\Other\Quillvane'
+programs_end "the installer"
+[ -f "$earlier/quillvane.exe" ] || fail "nothing installed in C:\\Other\\Quillvane"
 limited "$setup_limit" "silent install" - wine "$installer" /S
 programs_end "the installer"
 installed="$WINEPREFIX/drive_c/Program Files/Quillvane"
-[ -f "$installed/quillvane.exe" ] || fail "nothing installed in C:\\Program Files\\Quillvane"
+# One install: the earlier one is gone with its uninstaller and folder, and the
+# uninstall entry names the one left.
+copies="$(find "$WINEPREFIX/drive_c" -iname quillvane.exe)"
+[ "$copies" = "$installed/quillvane.exe" ] || fail "quillvane.exe installed as: ${copies:-nothing}"
+[ ! -e "$earlier" ] || fail "the earlier install left C:\\Other\\Quillvane: $(ls "$earlier")"
 [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
+entry="$(uninstall_value UninstallString)"
+[ "$entry" = '"C:\Program Files\Quillvane\Uninstall.exe"' ] || fail "the uninstall entry names ${entry:-nothing}"
+contact="$(uninstall_value Contact)"
+[ -z "$contact" ] || fail "the uninstall entry shows the contact $contact"
 menu="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Quillvane*/Quillvane.lnk' | head -1)"
 [ -n "$menu" ] || fail "no Start-menu entry"
+icons_present "$installed/Uninstall.exe"
 licenses_present "$installed" installer
+manuals_crlf "$installed" installer
 registry_key_exists 'HKLM\Software\Quillvane' || fail "no HKLM\\Software\\Quillvane after install"
 program_starts "$installed"
 probe_passes "$installed"
+echo "   one install left, no contact, icon sizes, licences, CR LF manuals, starts, probe passed"
+
+# Run in place (_?=), as a script that waits for it does: done when it returns, only
+# the uninstaller itself left in its folder. From a batch file, since _?= must not be
+# quoted and wine would quote an argument with a blank in it.
+printf '@"C:\\Program Files\\Quillvane\\Uninstall.exe" /S _?=C:\\Program Files\\Quillvane\r\n' \
+    > "$WINEPREFIX/drive_c/uninstall-and-wait.bat"
+limited "$setup_limit" "silent uninstall in place" - wine cmd /c 'C:\uninstall-and-wait.bat'
+[ "$(ls "$installed")" = Uninstall.exe ] || fail "the uninstaller run in place left $(ls "$installed")"
+[ ! -e "$(dirname "$menu")" ] || fail "the uninstaller left the Start-menu folder"
+! registry_key_exists 'HKLM\Software\Quillvane' || fail "the uninstaller left HKLM\\Software\\Quillvane"
+[ -z "$(uninstall_value UninstallString)" ] || fail "the uninstaller left its uninstall entry"
+programs_end "the uninstaller"
+rm -r "$installed"
+
+# As Apps & features runs it: from a copy in the temporary folder, which removes the
+# uninstaller and the folder too.
+limited "$setup_limit" "silent install" - wine "$installer" /S
+programs_end "the installer"
+[ -f "$installed/quillvane.exe" ] || fail "nothing installed in C:\\Program Files\\Quillvane"
 limited "$setup_limit" "silent uninstall" - wine "$installed/Uninstall.exe" /S
 programs_end "the uninstaller"
 [ ! -e "$installed/quillvane.exe" ] || fail "the uninstaller left the program"
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls "$installed")"
 [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
 ! registry_key_exists 'HKLM\Software\Quillvane' || fail "the uninstaller left HKLM\\Software\\Quillvane"
-echo "   installed, licences, starts, probe passed, uninstalled, registry clean"
+echo "   uninstalled in place and from the temporary folder, registry clean"
 
 # No launcher, menu or file association of wine's made for the test's prefixes.
 left="$(grep -rlsF "$work" "$HOME/.local/share/applications" "$HOME/.config/menus" \

@@ -101,7 +101,13 @@ void TestRuntimeFiles::manualPerDeviceType()
     QFile manual(appFile("doc/" + type));
     QVERIFY2(manual.open(QIODevice::ReadOnly), qPrintable(manual.fileName()));
     const QString text = QString::fromUtf8(manual.readAll());
-    QVERIFY(text.startsWith(type + "\n"));
+#ifdef Q_OS_WIN
+    const QString lineEnd = QStringLiteral("\r\n"); // for Notepad
+#else
+    const QString lineEnd = QStringLiteral("\n");
+#endif
+    QVERIFY(text.startsWith(type + lineEnd));
+    QVERIFY2(!QString(text).remove(lineEnd).contains(QRegularExpression("[\r\n]")), "mixed line ends");
     QVERIFY(text.contains(type.endsWith("_E") ? "Modbus TCP" : "Modbus RTU"));
     QVERIFY(text.contains("read"));
 }

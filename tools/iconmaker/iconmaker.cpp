@@ -1,13 +1,18 @@
 // Draws the program's icons from icon-font glyphs at build time.
 //
-//   iconmaker <icon font file> <output folder> <version text> <desktop icon folder>
+//   iconmaker <icon font file> <output folder> <version text> <desktop icon folder> <program icon file>
 //
 // Every picture is one flat glyph in one colour on a transparent background, so the
 // set looks alike; the window icon and the about picture add the brand disc. The brand
 // disc also goes, in the usual sizes, into a hicolor-style tree for the desktop entry
-// (<desktop icon folder>/<n>x<n>/apps/quillvane.png); the program itself never reads it.
+// (<desktop icon folder>/<n>x<n>/apps/quillvane.png), and into the program icon file,
+// the .ico the Windows build compiles into quillvane.exe and its installer, with each
+// size Explorer, the Start menu and the taskbar ask for. The program never reads either.
 // Runs without a display (QT_QPA_PLATFORM=offscreen).
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
@@ -98,13 +103,77 @@ bool save(const QImage &image, const QString &file, const char *format)
     return true;
 }
 
+// A Windows icon file of one image per size. Up to 48 px each is a 32-bit bitmap with
+// the transparency mask older Windows reads; the 256 px one is stored as PNG, as Windows
+// expects of that size (as a bitmap it would be 256 KB).
+bool saveProgramIcon(const QString &file, const QList<int> &sizes)
+{
+    QList<QByteArray> entries;
+    for (int size : sizes) {
+        const QImage image = logoImage(size).convertToFormat(QImage::Format_ARGB32);
+        QByteArray data;
+        if (size >= 256) {
+            QBuffer buffer(&data);
+            if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+                std::fprintf(stderr, "iconmaker: cannot make the %d px PNG of %s\n", size, qPrintable(file));
+                return false;
+            }
+        } else {
+            const int maskRowBytes = (size + 31) / 32 * 4;
+            QDataStream out(&data, QIODevice::WriteOnly);
+            out.setByteOrder(QDataStream::LittleEndian);
+            // BITMAPINFOHEADER; the height counts the image and the mask below it.
+            out << quint32(40) << qint32(size) << qint32(2 * size) << quint16(1) << quint16(32) << quint32(0)
+                << quint32(size * size * 4 + maskRowBytes * size) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+            for (int y = size - 1; y >= 0; --y) { // rows bottom-up, pixels B G R A
+                for (int x = 0; x < size; ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    out << quint8(qBlue(p)) << quint8(qGreen(p)) << quint8(qRed(p)) << quint8(qAlpha(p));
+                }
+            }
+            for (int y = size - 1; y >= 0; --y) { // mask: a set bit is a transparent pixel
+                QByteArray row(maskRowBytes, '\0');
+                for (int x = 0; x < size; ++x) {
+                    if (qAlpha(image.pixel(x, y)) == 0)
+                        row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+                }
+                out.writeRawData(row.constData(), row.size());
+            }
+        }
+        entries << data;
+    }
+
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(sizes.size()); // ICONDIR: an icon, its count
+    quint32 offset = 6 + 16 * sizes.size();
+    for (int i = 0; i < sizes.size(); ++i) {
+        const quint8 side = sizes[i] >= 256 ? 0 : quint8(sizes[i]); // 0 stands for 256
+        out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(entries[i].size())
+            << offset;
+        offset += entries[i].size();
+    }
+    for (const QByteArray &data : entries)
+        out.writeRawData(data.constData(), data.size());
+
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(ico) != ico.size() || !f.flush()) {
+        std::fprintf(stderr, "iconmaker: cannot write %s: %s\n", qPrintable(file), qPrintable(f.errorString()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: iconmaker <icon font> <output folder> <version> <desktop icon folder>\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: iconmaker <icon font> <output folder> <version> <desktop icon folder> "
+                             "<program icon file>\n");
         return 2;
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(
@@ -117,6 +186,7 @@ int main(int argc, char *argv[])
     const QString out = QString::fromLocal8Bit(argv[2]);
     const QString version = QString::fromLocal8Bit(argv[3]);
     const QString desktopIcons = QString::fromLocal8Bit(argv[4]);
+    const QString programIcon = QString::fromLocal8Bit(argv[5]);
 
     const QColor amber(0xF5, 0xA6, 0x23);
     const QColor green(0x2E, 0xA0, 0x43);
@@ -160,5 +230,7 @@ int main(int argc, char *argv[])
         if (!save(logoImage(size), file, "png"))
             return 1;
     }
+    if (!saveProgramIcon(programIcon, {16, 24, 32, 48, 256}))
+        return 1;
     return 0;
 }

@@ -1,8 +1,10 @@
 # Writes the device manual sheets: one plain-text file per device-type text, named
 # exactly as the text, into the folder OUT.
 #
-#   cmake -DOUT=<folder> -P manuals.cmake
+#   cmake -DOUT=<folder> [-DCRLF=ON] -P manuals.cmake
 #
+# Lines end in LF; with CRLF set (the Windows build) in CR LF, since Notepad before
+# Windows 10 1809 shows a file of LF lines as one line.
 # Each sheet: designation, transport, channel mix and the Modbus reads and writes the
 # test window uses (addresses from 0 unless stated).
 
@@ -38,11 +40,11 @@ function(module designation transports mix)
             set(transport "RS-485: private serial protocol for settings, Modbus RTU for the test window")
         endif()
         set(name "${designation}_${suffix}")
-        file(WRITE "${OUT}/${name}"
-            "${name}\n"
-            "Module:    ${designation}\n"
-            "Transport: ${transport}\n"
-            "${body}")
+        set(text "${name}\nModule:    ${designation}\nTransport: ${transport}\n${body}")
+        if(CRLF)
+            string(REPLACE "\n" "\r\n" text "${text}")
+        endif()
+        file(WRITE "${OUT}/${name}" "${text}")
     endforeach()
 endfunction()
 
